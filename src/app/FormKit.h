@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small builders shared by the windows: the form colours and font, the title band with the
+// software code, and controls placed at fixed pixel positions with their object names.
+namespace FormKit {
+
+inline const QColor FormBackground(248, 247, 237); // RGB(248, 247, 237)
+inline const QColor TableFormBackground(0xF8, 0xF5, 0xED);
+inline const QColor Grey(128, 128, 128);
+
+// Verdana 8 pt, or the nearest installed font.
+QFont formFont(int pointSize = 8, bool bold = false);
+
+// Background colour and font of a form.
+void applyFormStyle(QWidget* form, const QColor& background = FormBackground);
+
+// The title band P_Title (69 pixels high) with L_SW_Code in large grey letters and
+// L_SW_Desc in small bold grey letters below it.
+struct TitlePanel {
+    QFrame* P_Title = nullptr;
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+};
+TitlePanel makeTitlePanel(QWidget* parent, int width);
+
+// A bottom band P_Button of the given height, spanning width, at top y.
+QFrame* makeButtonPanel(QWidget* parent, int y, int width, int height = 40);
+
+QLabel* makeLabel(QWidget* parent, const QString& objectName, int x, int y,
+                  const QString& text = QString());
+QLineEdit* makeEdit(QWidget* parent, const QString& objectName, int x, int y, int width,
+                    int height = 21);
+QPushButton* makeButton(QWidget* parent, const QString& objectName, int x, int y, int width = 110,
+                        int height = 28);
+QCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, int x, int y, int width = 200,
+                        int height = 17);
+QComboBox* makeComboBox(QWidget* parent, const QString& objectName, int x, int y, int width,
+                        int height = 22);
+
+// A label shown in a colour.
+void setTextColor(QWidget* widget, const QColor& color);
+
+} // namespace FormKit

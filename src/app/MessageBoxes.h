@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/UserMessages.h"
+
+// Real modal boxes: an error icon with OK, a warning icon with OK, a confirmation with Yes and
+// No, and the platform's save-file dialog.
+class MessageBoxes : public UserMessages {
+public:
+    void error(const QString& text) override;
+    void warning(const QString& text) override;
+    bool question(const QString& text) override;
+    QString saveFileName(const QString& startFolder, const QString& proposedName,
+                         const QString& filter) override;
+};

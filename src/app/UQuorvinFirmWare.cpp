@@ -1,0 +1,288 @@
+#include "app/UQuorvinFirmWare.h"
+
+#include "app/Desktop.h"
+#include "app/FormKit.h"
+#include "app/Workspace.h"
+#include "common/Constants.h"
+#include "common/UserMessages.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+constexpr int FirstInterval = 60000;
+constexpr int NextInterval = 7200000;
+
+QPushButton* makeIconButton(QWidget* parent, const QString& name, int x, QStyle::StandardPixmap p) {
+    QPushButton* button = FormKit::makeButton(parent, name, x, 8, 50, 50);
+    button->setIcon(parent->style()->standardIcon(p));
+    button->setIconSize(QSize(32, 32));
+    button->setFlat(true);
+    return button;
+}
+
+} // namespace
+
+TFQuorvinFirmWare::TFQuorvinFirmWare(Workspace& workspace, UserMessages& messages, QWidget* parent)
+    : QWidget(parent), m_ws(workspace), m_messages(messages) {
+    setObjectName(QStringLiteral("FQuorvinFirmWare"));
+    // FormCreate, in the program's order.
+    m_ws.Lang_Texts.clear();
+    layoutControls();
+    m_ws.setupFolders();
+    m_ws.Name_Project.clear();
+    m_ws.Last_Read_Back = true;
+    m_ws.readSettings();
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(FirstInterval);
+    connect(Timer_Update, &QTimer::timeout, this, &TFQuorvinFirmWare::Timer_UpdateTimer);
+    updateTimerState();
+    setWindowTitle(Quorvin::MainCaption);
+    L_SW_Code->setText(Quorvin::Software_Code);
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(Quorvin::Converter_Description);
+    L_SW_Desc->adjustSize();
+    m_ws.loadLanguage();
+    m_ws.restoreActiveConfiguration();
+    Set_Lang();
+    Set_Files();
+    m_ws.Row_Clipboard.clear();
+}
+
+TFQuorvinFirmWare::~TFQuorvinFirmWare() = default;
+
+void TFQuorvinFirmWare::layoutControls() {
+    FormKit::applyFormStyle(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    L_SW_Code = FormKit::makeLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
+    L_SW_Code->setFont(FormKit::formFont(24));
+    FormKit::setTextColor(L_SW_Code, FormKit::Grey);
+    L_SW_Desc = FormKit::makeLabel(this, QStringLiteral("L_SW_Desc"), 16, 42);
+    L_SW_Desc->setFont(FormKit::formFont(8, true));
+    FormKit::setTextColor(L_SW_Desc, FormKit::Grey);
+
+    LL_Update = FormKit::makeLabel(this, QStringLiteral("LL_Update"), 208, 19);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [](const QString& link) { Desktop::openUrl(QUrl(link)); });
+
+    Btn_Info =
+        makeIconButton(this, QStringLiteral("Btn_Info"), 516, QStyle::SP_MessageBoxInformation);
+    Btn_Opz =
+        makeIconButton(this, QStringLiteral("Btn_Opz"), 574, QStyle::SP_FileDialogDetailedView);
+    Btn_Close =
+        makeIconButton(this, QStringLiteral("Btn_Close"), 632, QStyle::SP_DialogCloseButton);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid silver; }"));
+
+    L_Name_Conf = FormKit::makeLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
+    FormKit::setTextColor(L_Name_Conf, FormKit::Grey);
+    L_Name_Conf_L2 = FormKit::makeLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
+    FormKit::setTextColor(L_Name_Conf_L2, FormKit::Grey);
+
+    L_Begin = FormKit::makeLabel(this, QStringLiteral("L_Begin"), 16, 84);
+    L_Begin->setFont(FormKit::formFont(8, true));
+    FormKit::setTextColor(L_Begin, FormKit::Grey);
+
+    for (int k = 1; k <= 8; ++k) {
+        L_Step[k] =
+            FormKit::makeLabel(this, QStringLiteral("L_Step_%1").arg(k), 16, 128 + 44 * (k - 1));
+        L_Step[k]->setVisible(k <= 5);
+    }
+    L_Step[1]->setFont(FormKit::formFont(8, true));
+    FormKit::setTextColor(L_Step[1], FormKit::Grey);
+
+    auto stepButton = [this](const char* name, int x, int row) {
+        QPushButton* b =
+            FormKit::makeButton(this, QLatin1String(name), x, 112 + 44 * (row - 1), 170, 36);
+        connect(b, &QPushButton::clicked, this, &TFQuorvinFirmWare::Btn_Click);
+        return b;
+    };
+    Btn_New = stepButton("Btn_New", 80, 1);
+    Btn_Open = stepButton("Btn_Open", 258, 1);
+    Btn_Prm_Gen = stepButton("Btn_Prm_Gen", 80, 2);
+    Btn_HART_Variables = stepButton("Btn_HART_Variables", 80, 3);
+    Btn_PROFINET_XML = stepButton("Btn_PROFINET_XML", 80, 4);
+    Btn_CreateBin = stepButton("Btn_CreateBin", 80, 5);
+    for (QPushButton* b : {Btn_Info, Btn_Opz, Btn_Close})
+        connect(b, &QPushButton::clicked, this, &TFQuorvinFirmWare::Btn_Click);
+
+    L_Velmar =
+        FormKit::makeLabel(this, QStringLiteral("L_Velmar"), 565, 304, Quorvin::MakerWebAddress);
+    L_Velmar->setFont(FormKit::formFont(8, true));
+    FormKit::setTextColor(L_Velmar, FormKit::Grey);
+    L_Velmar->setCursor(Qt::PointingHandCursor);
+    L_Velmar->installEventFilter(this);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background-color: black; }"));
+
+    setFixedSize(694, Btn_CreateBin->y() + 152);
+}
+
+bool TFQuorvinFirmWare::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Velmar && event->type() == QEvent::MouseButtonRelease) {
+        Desktop::openUrl(QUrl(Quorvin::MakerSite + Quorvin::HomePagePath));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFQuorvinFirmWare::updateConfigurationLabels() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    if (!m_ws.Name_Project.isEmpty()) {
+        L_Name_Conf->setText(t[11]);
+        L_Name_Conf_L2->setText(m_ws.Name_Project);
+    } else {
+        L_Name_Conf->setText(t[9]);
+        L_Name_Conf_L2->setText(t[10]);
+    }
+    L_Name_Conf->adjustSize();
+    L_Name_Conf_L2->adjustSize();
+}
+
+void TFQuorvinFirmWare::Set_Lang() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    L_Begin->setText(t[0]);
+    L_Begin->adjustSize();
+    for (int k = 1; k <= 8; ++k) {
+        L_Step[k]->setText(t[k]);
+        L_Step[k]->adjustSize();
+    }
+    Btn_Info->setToolTip(t[12]);
+    Btn_Opz->setToolTip(t[13]);
+    Btn_Close->setToolTip(t[14]);
+    Btn_New->setText(t[15]);
+    Btn_New->setToolTip(t[22]);
+    Btn_Open->setText(t[16]);
+    Btn_Open->setToolTip(t[23]);
+    Btn_Prm_Gen->setText(t[20]);
+    Btn_Prm_Gen->setToolTip(t[24]);
+    Btn_HART_Variables->setText(t[27]);
+    Btn_HART_Variables->setToolTip(t[28]);
+    Btn_PROFINET_XML->setText(t[33]);
+    Btn_PROFINET_XML->setToolTip(t[34]);
+    Btn_CreateBin->setText(t[17]);
+    Btn_CreateBin->setToolTip(t[26]);
+    updateConfigurationLabels();
+}
+
+void TFQuorvinFirmWare::Change_Language() {
+    Set_Lang();
+    // The other re-texted windows follow here as they are built: New, Open, Options, update,
+    // communication parameters and HART scan.
+}
+
+void TFQuorvinFirmWare::Set_Files() {
+    m_ws.Set_Files();
+}
+
+void TFQuorvinFirmWare::createWindows() {
+    // In this order: HART scan, New, Open, About, Options, communication parameters,
+    // HART variables, update, PROFINET file name.
+}
+
+void TFQuorvinFirmWare::updateTimerState() {
+    if (m_ws.Enable_Internet && m_ws.Enable_Update)
+        Timer_Update->start();
+    else
+        Timer_Update->stop();
+}
+
+void TFQuorvinFirmWare::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    const bool newer = checkVersion ? checkVersion() : false;
+    if (newer) {
+        LL_Update->setText(QStringLiteral("<a href=\"%1%2\">%3</a>")
+                               .arg(Quorvin::MakerSite, Quorvin::DownloadPagePath,
+                                    m_ws.Lang_Texts[19].toHtmlEscaped()));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(NextInterval);
+    Timer_Update->start();
+}
+
+void TFQuorvinFirmWare::closeEvent(QCloseEvent* event) {
+    QString error;
+    if (!m_ws.Save_Setting(&error)) {
+        m_messages.error(error);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TFQuorvinFirmWare::Btn_Click() {
+    QObject* sender = QObject::sender();
+    if (sender == Btn_New) {
+        Create_New_Project();
+    } else if (sender == Btn_Open) {
+        Open_Project();
+    } else if (sender == Btn_Close) {
+        close();
+    } else if (sender == Btn_Info) {
+        showAbout();
+    } else if (sender == Btn_Opz) {
+        showOptions();
+    } else if (m_ws.Path_Project.isEmpty()) {
+        m_messages.error(m_ws.Lang_Texts[18]);
+    } else if (sender == Btn_Prm_Gen) {
+        showParGen();
+    } else if (sender == Btn_HART_Variables) {
+        showHartVariables();
+    } else if (sender == Btn_PROFINET_XML) {
+        PROFINET_XML();
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFQuorvinFirmWare::Create_New_Project() {
+    // Shows the New configuration window, then the labels of the new configuration.
+}
+
+void TFQuorvinFirmWare::Open_Project() {
+    // Shows the Open configuration window and makes the chosen configuration active.
+}
+
+void TFQuorvinFirmWare::showAbout() {
+    // Shows the About window.
+}
+
+void TFQuorvinFirmWare::showOptions() {
+    // Shows the Options window; on OK saves the settings and sets the timer.
+}
+
+void TFQuorvinFirmWare::showParGen() {
+    // Shows the communication parameters editor.
+}
+
+void TFQuorvinFirmWare::showHartVariables() {
+    // Shows the HART variables editor.
+}
+
+void TFQuorvinFirmWare::PROFINET_XML() {
+    // Proposes the GSDML file name and writes the file.
+}
+
+void TFQuorvinFirmWare::Update_Device() {
+    // Compiles the configuration image, writes the banks and opens the update window.
+}

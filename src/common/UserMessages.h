@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The one way windows talk to the user in modal boxes: errors and warnings with an OK
+// button, questions with Yes and No (only Yes goes ahead), and the save-file dialog.
+// The application shows real message boxes; tests answer from a script and read what was
+// shown.
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    virtual void error(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    virtual bool question(const QString& text) = 0;
+    // Returns the chosen path, or an empty text when the user cancels.
+    virtual QString saveFileName(const QString& startFolder, const QString& proposedName,
+                                 const QString& filter) = 0;
+};

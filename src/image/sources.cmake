@@ -1,0 +1,1 @@
+# Sources of this subsystem: core files in quorvin_core, windows in quorvin_gui.

@@ -1,0 +1,16 @@
+#include "app/MessageBoxes.h"
+#include "app/UQuorvinFirmWare.h"
+#include "app/Workspace.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvin"));
+    Workspace workspace(QCoreApplication::applicationDirPath());
+    MessageBoxes messages;
+    TFQuorvinFirmWare mainWindow(workspace, messages);
+    mainWindow.createWindows();
+    mainWindow.show();
+    return app.exec();
+}

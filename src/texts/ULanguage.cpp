@@ -1,0 +1,412 @@
+#include "texts/ULanguage.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+struct DefaultText {
+    int index;
+    const char* text;
+};
+
+// English default texts by index; every index not listed holds a single blank.
+// clang-format off
+const DefaultText DefaultTexts[] = {
+    {0, "Begin"},
+    {1, "Step 1"},
+    {2, "Step 2"},
+    {3, "Step 3"},
+    {4, "Step 4"},
+    {5, "Step 5"},
+    {6, "Step 6"},
+    {7, "Step 7"},
+    {8, "Step 8"},
+    {9, "None Configuration Opened "},
+    {10, "Use Step1 to open or create new configuration"},
+    {11, "Opened Configuration of the Converter : "},
+    {12, "Information"},
+    {13, "Options"},
+    {14, "Close Configurator"},
+    {15, "New Configuration"},
+    {16, "Open Configuration"},
+    {17, "Update Device UDP"},
+    {18, "Error! Project not Valid"},
+    {19, "New Version Available. Click Here for more Details"},
+    {20, "Set Communication"},
+    {22, "Create a new configuration for the device"},
+    {23, "Open an exists configuration"},
+    {24, "Set the main parameters of Protocols"},
+    {26, "Update the actual Firmware and/or Configuration in the device"},
+    {27, "HART Variables"},
+    {28, "Set The HART Variables Access"},
+    {33, "PROFINET XML"},
+    {34, "Create the GSDML File for PROFINET"},
+    {100, "Create New Configuration"},
+    {101, "Create New Configuration"},
+    {102, "Name of the new Configuration"},
+    {103, "OK"},
+    {104, "Cancel"},
+    {105, "Error! Name project is not valid"},
+    {106, "Error! Name project is not valid because directory already exists"},
+    {107, "Error! Name Project is not valid"},
+    {108, "Insert here the name of new configuration"},
+    {109, "Confirm the Name of new Configuration"},
+    {110, "Cancel the New Configuration"},
+    {200, "Open Configuration"},
+    {201, "Open an Existing Configuration"},
+    {202, "List of Avaliable Configurations"},
+    {203, "OK"},
+    {204, "Cancel"},
+    {205, "Select from this list the configuration to open"},
+    {206, "Open the Selected Configuration"},
+    {207, "Cancel open of Configuration"},
+    {300, "Software Options"},
+    {301, "Software Options"},
+    {302, "Language"},
+    {303, "Connection Options"},
+    {304, "Selected Language : "},
+    {305, "Page "},
+    {306, " / "},
+    {307, "Previous"},
+    {308, "Next"},
+    {309, "Enable Internet Connection"},
+    {310, "Check Software Update at Start of Program"},
+    {311, "Check Available Update"},
+    {312, "OK"},
+    {313, "Cancel"},
+    {314, "New Version Available. Click Here for more Details"},
+    {315, "No Update Available"},
+    {316, "Do you want to change the Language from "},
+    {317, " to "},
+    {318, "?"},
+    {319, "Software Settings"},
+    {320, "Jump into next field in the tables by pressing the Enter Key"},
+    {321, "Enable Auto Size of Table Columns by Double Click"},
+    {400, "Set Communication"},
+    {401, "Set Communication Setting"},
+    {402, "OK"},
+    {403, "Cancel"},
+    {404, "Confirm and Save the current configuration"},
+    {405, "Exit and Discard the current configuration"},
+    {406, "HART Master"},
+    {407, "Address"},
+    {408, "Select the HART Master Address, Primary o Secondary"},
+    {409, "Retry Limit"},
+    {410, "Select the Retry Limit, from 2 to 5"},
+    {649, "PROFINET"},
+    {650, "IP Address"},
+    {651, "Insert First byte of IP Address"},
+    {652, "Insert Second byte of IP Address"},
+    {653, "Insert Third byte of IP Address"},
+    {654, "Insert Fourth byte of IP Address"},
+    {655, "SubNet Mask"},
+    {656, "Insert First byte of SubNet Mask"},
+    {657, "Insert Second byte of SubNet Mask"},
+    {658, "Insert Third byte of SubNet Mask"},
+    {659, "Insert Fourth byte of SubNet Mask"},
+    {660, "Gateway"},
+    {661, "Enable/Disable the Default Gateway"},
+    {662, "Insert First byte of Default Gateway"},
+    {663, "Insert Second byte of Default Gateway"},
+    {664, "Insert Third byte of Default Gateway"},
+    {665, "Insert Fourth byte of Default Gateway"},
+    {666, "Tunneling Port"},
+    {667, "Insert the Tunneling Port for PROFINET"},
+    {668, "Name of Station"},
+    {669, "Insert the Name of Station for PROFINET"},
+    {670, "Number Bytes Input"},
+    {671, "Insert the Number Bytes in Input for the Converter, between 0 and 1438"},
+    {672, "Number Bytes Output"},
+    {673, "Insert the Number Bytes in Output from Converter, between 0 and 1438"},
+    {674, "Diagnostic"},
+    {675, "Enable/Disable the Diagnostic for the PROFINET"},
+    {676, "Insert the Start Address of Diagnostic in Outpur Array"},
+    {883, "Error PROFINET!! IP Address 1 must be between 0 and 255"},
+    {884, "Error PROFINET!! IP Address 2 must be between 0 and 255"},
+    {885, "Error PROFINET!! IP Address 3 must be between 0 and 255"},
+    {886, "Error PROFINET!! IP Address 4 must be between 0 and 255"},
+    {887, "Error PROFINET!! SUBNET Mask 1 must be between 0 and 255"},
+    {888, "Error PROFINET!! SUBNET Mask 2 must be between 0 and 255"},
+    {889, "Error PROFINET!! SUBNET Mask 3 must be between 0 and 255"},
+    {890, "Error PROFINET!! SUBNET Mask 4 must be between 0 and 255"},
+    {891, "Error PROFINET!! GATEWAY IP 1 must be between 0 and 255"},
+    {892, "Error PROFINET!! GATEWAY IP 2 must be between 0 and 255"},
+    {893, "Error PROFINET!! GATEWAY IP 3 must be between 0 and 255"},
+    {894, "Error PROFINET!! GATEWAY IP 4 must be between 0 and 255"},
+    {895, "Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 or 34964 or 10000 or 10001"},
+    {896, "Error PROFINET!! Number Bytes Input must be between 0 and "},
+    {897, "Error PROFINET!! Number Bytes Output must be between 0 and "},
+    {898, "Error PROFINET!! Diagnosis Address must be between 0 and "},
+    {911, "Do you want to exit without saving changes?"},
+    {913, "Web Pages"},
+    {914, "User"},
+    {915, "Insert the User to access of Web Pages"},
+    {916, "Password"},
+    {917, "Insert the Password to access of Web Pages"},
+    {1100, "Row Already used. Do you want to overwrite the values?"},
+    {1101, "Error in the Copy values!!! Copy a valid row before Paste it"},
+    {1102, "Error!!! Copy a valid row before Paste it"},
+    {1200, "Definition of HART Variables List"},
+    {1201, "Definition of HART Variables List"},
+    {1202, "OK"},
+    {1203, "Cancel"},
+    {1204, "Delete Row"},
+    {1205, "Insert Row"},
+    {1206, "Copy Row"},
+    {1207, "Paste Row"},
+    {1208, "Confirm and save the SNMP Trap List"},
+    {1209, "Exit without save the SNMP Trap List"},
+    {1210, "Delete the selected Row in the table"},
+    {1211, "Insert a Row in the Table"},
+    {1212, "Copy all Fields of the Selected Row"},
+    {1213, "Paste the Copied Fields in the Selected Row"},
+    {1214, "N"},
+    {1215, "Enable"},
+    {1216, "Device Address"},
+    {1217, "Preamble Count"},
+    {1218, "Type"},
+    {1219, "Var/Cmd Number"},
+    {1220, "Params"},
+    {1221, "Position"},
+    {1222, "Swap"},
+    {1223, "Conv Int"},
+    {1224, "Operations"},
+    {1225, "Mnemonic"},
+    {1226, "Enable/Disable the Row with HART Variable"},
+    {1227, "Insert the Device Address of HART Variable"},
+    {1228, "Insert the Preamble Count, from 5 to 20"},
+    {1229, "Select the Type of Variable or Command HART"},
+    {1230, "Insert the Number of Variable or Commnad HART"},
+    {1231, "Insert the Params of HART Command, in hexadecimal format, max 250 bytes"},
+    {1232, "Insert the Position where save/load data"},
+    {1233, "Enable/Disable the Swap of Byte"},
+    {1234, "Enable/Disable the Convertion in Integer"},
+    {1235, "Select the Operation for the HART Variable"},
+    {1236, "Insert a Description of HART Variable or Command"},
+    {1237, "Error row "},
+    {1238, "!! Device Address Must be Between 0 and 0xFFFFFFFFFF"},
+    {1239, "!! Preamble Count Must be Between 5 and 20"},
+    {1240, "!! Type Must be selected"},
+    {1241, "!! Command Number Must be Between 0 and 65535"},
+    {1242, "!! Variable Number Must be Between 0 and 250"},
+    {1243, "!! Params length of the Characters Must be even"},
+    {1244, "!! Params must contain less or egua to 250 bytes (500 Characters)"},
+    {1245, "!! Params must contain only numbers (from 0 to 9) and Letters (form A to F)"},
+    {1246, "!! Position Must be Between 0 and "},
+    {1247, "!! Operations Must be selected"},
+    {1248, "Are you sure to delete the Row number "},
+    {1249, "Do you want to overwrite the existing variables?"},
+    {1250, "TimeOut"},
+    {1251, "Insert the TimeOut expressed in Milliseconds"},
+    {1252, "!! TimeOut Must be Between 0 and 0xFFFFFFFF"},
+    {1253, "Table full! Variables not imported: "},
+    {1254, "Only the first 100 rows of the file were loaded"},
+    {1502, "Update Device by Ethernet (UDP)"},
+    {1503, "Update Device Using the Ethernet Port"},
+    {1506, "Insert the IP Address of Device"},
+    {1514, "Select Update Options"},
+    {1515, "Firmware + Configuration"},
+    {1516, "Firmware"},
+    {1517, "Configuration"},
+    {1518, "Read Back"},
+    {1519, "Cancel"},
+    {1520, "Execute Update Firmware"},
+    {1521, "Insert first byte of IP Address"},
+    {1522, "Insert second byte of IP Address"},
+    {1523, "Insert third byte of IP Address"},
+    {1524, "Insert fourth byte of IP Address"},
+    {1532, "Select the operation to do in update"},
+    {1533, "Enable or disable the possibility to read back the Firmware/Configuration"},
+    {1534, "Exit without to do the Update"},
+    {1535, "Start the update of Device"},
+    {1536, "Device Not Found!"},
+    {1537, "Error!!! Check the Ip Address"},
+    {1600, "HART Scan"},
+    {1601, "Scan && Decode HART Network"},
+    {1602, "IP Address"},
+    {1603, "Insert first byte of IP Address"},
+    {1604, "Insert second byte of IP Address"},
+    {1605, "Insert third byte of IP Address"},
+    {1606, "Insert fourth byte of IP Address"},
+    {1615, "Start Scan"},
+    {1616, "Start the HART Scan"},
+    {1617, "OK"},
+    {1618, "Confirm and save the selected HART variables"},
+    {1619, "Cancel"},
+    {1620, "Exit without save the HART variables"},
+    {1621, "Scan Again"},
+    {1622, "Scan Again HART Network"},
+    {1623, "Waiting..."},
+    {1624, "Init Scan - Waiting..."},
+    {1625, "Devices Search Started - Devices Found %d - Waiting..."},
+    {1626, "Devices Search Finished - Error in Devices Search Started"},
+    {1627, "Search Finish - Devices Found %d - Waiting..."},
+    {1628, "N"},
+    {1629, "Enable"},
+    {1630, "Device Address"},
+    {1631, "Preamble Count"},
+    {1632, "Device Name"},
+    {1633, "Var Code"},
+    {1634, "Var Classification"},
+    {1635, "Var Unit Code"},
+    {1636, "Devices Search Started - Devices Found %d - Waiting..."},
+    {1637, "Devices Search Finished - Error in Search Started"},
+    {1638, "Search Finish - Read Information Device %d - Waiting..."},
+    {1639, "Devices Search Finished - Error in Read Device"},
+    {1640, "Search Finish"},
+    {1641, "Search Finish with Errors"},
+    {1642, "Num Devices"},
+    {1643, "Insert the Number of HART Devices present in the Network"},
+    {1700, "PROFINET XML File Name"},
+    {1701, "Create the PROFINET XML GSD File"},
+    {1702, "Select the PROFINET XML File Name"},
+    {1703, "Fixed Part"},
+    {1704, "User Part"},
+    {1705, "Fixed Part"},
+    {1706, "OK"},
+    {1707, "Cancel"},
+    {1708, "File already exists! Do you want to overwrite the file?"},
+};
+// clang-format on
+
+const QChar Pilcrow(0x00B6);
+
+// Removes leading and trailing characters whose code is 32 or less.
+QString trimControl(const QString& s) {
+    int begin = 0;
+    int end = s.size();
+    while (begin < end && s.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && s.at(end - 1).unicode() <= 32)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+// A decimal integer with an optional sign and nothing else.
+bool readDecimal(const QString& s, int* value) {
+    if (s.isEmpty())
+        return false;
+    int i = 0;
+    if (s.at(0) == QLatin1Char('+') || s.at(0) == QLatin1Char('-'))
+        i = 1;
+    if (i >= s.size())
+        return false;
+    for (int k = i; k < s.size(); ++k) {
+        if (s.at(k).unicode() < '0' || s.at(k).unicode() > '9')
+            return false;
+    }
+    bool ok = false;
+    const int v = s.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+void LangTexts::Set_Default_Texts() {
+    m_texts.clear();
+    m_texts.reserve(Capacity);
+    for (int i = 0; i < Capacity; ++i)
+        m_texts.append(QStringLiteral(" "));
+    for (const DefaultText& d : DefaultTexts)
+        m_texts[d.index] = QString::fromUtf8(d.text);
+}
+
+QString LangTexts::at(int i) const {
+    return i >= 0 && i < m_texts.size() ? m_texts.at(i) : QString();
+}
+
+QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringConverter::Utf16LE);
+        return decoder(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringConverter::Utf16BE);
+        return decoder(bytes.mid(2));
+    }
+    QStringDecoder decoder("windows-1252");
+    if (decoder.isValid())
+        return decoder(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+bool LangTexts::Read_Language_File(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    applyLanguageText(decodeLanguageFile(file.readAll()));
+    return true;
+}
+
+void LangTexts::applyLanguageText(const QString& content) {
+    QString normalized = content;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = normalized.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = trimControl(raw);
+        if (!line.startsWith(QLatin1String("STR")))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        // Characters 4 up to the one before the character preceding "=" (1-based).
+        const int count = eq - 4;
+        if (count <= 0)
+            continue;
+        int index = 0;
+        if (!readDecimal(trimControl(line.mid(3, count)), &index))
+            continue;
+        if (index < 0 || index >= Capacity || index >= m_texts.size())
+            continue;
+        QString text = trimControl(line.mid(eq + 1));
+        if (text.isEmpty())
+            continue;
+        const int remark = text.indexOf(QLatin1String("/#/"));
+        if (remark >= 0)
+            text = trimControl(text.left(remark));
+        if (text.startsWith(Pilcrow))
+            text.remove(0, 1);
+        const int quote = text.indexOf(Pilcrow);
+        if (quote >= 0)
+            text.truncate(quote);
+        m_texts[index] = text;
+    }
+}
+
+QByteArray LangTexts::defaultsAsLanguageFile() {
+    LangTexts defaults;
+    defaults.Set_Default_Texts();
+    QString out;
+    out += QStringLiteral("; Quorvin language file: English (the built-in texts)\r\n");
+    out += QStringLiteral("; Format: STR<index> = <text>; a text between pilcrows keeps its "
+                          "leading and trailing blanks.\r\n");
+    for (int i = 0; i < Capacity; ++i) {
+        const QString t = defaults.at(i);
+        const bool quote = t.isEmpty() || trimControl(t) != t || t.startsWith(Pilcrow) ||
+                           t.contains(QLatin1String("/#/"));
+        out += QStringLiteral("STR%1 = ").arg(i);
+        out += quote ? Pilcrow + t + Pilcrow : t;
+        out += QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+void Load_Language(LangTexts& texts, const QString& pathLanguage, QString& languageName) {
+    texts.Set_Default_Texts();
+    const QString file = pathLanguage + QLatin1Char('/') + languageName + QStringLiteral(".lng");
+    if (QFile::exists(file)) {
+        texts.Read_Language_File(file);
+        return;
+    }
+    languageName = QStringLiteral("English");
+    const QString english = pathLanguage + QStringLiteral("/English.lng");
+    if (QFile::exists(english))
+        texts.Read_Language_File(english);
+}

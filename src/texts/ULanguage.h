@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The numbered table of user-interface texts: 2800 English defaults that a language file
+// (name + ".lng" in the LANGUAGE folder) can replace by index.
+class LangTexts {
+public:
+    static constexpr int Capacity = 2800;
+
+    // Empties the table and appends the 2800 English defaults in index order.
+    void Set_Default_Texts();
+
+    // Applies one language file to the table, line by line:
+    //   STR12 = Hello            -> text 12 becomes "Hello"
+    //   STR12=Hello              -> text 1 becomes "Hello" (one separator before "=" is cut)
+    //   STR5 = Hello /#/ remark  -> text 5 becomes "Hello"
+    //   STR5 = ¶ Hello ¶         -> text 5 becomes " Hello "
+    //   str12 = x, STR2800 = x   -> ignored
+    // A byte-order mark selects UTF-8 or UTF-16; without one the file is Windows-1252.
+    // Returns false when the file cannot be read (the table is then unchanged).
+    bool Read_Language_File(const QString& fileName);
+
+    // Applies language-file text already decoded.
+    void applyLanguageText(const QString& content);
+
+    // The text of index i; an index outside the table gives an empty text.
+    QString at(int i) const;
+    QString operator[](int i) const { return at(i); }
+    int size() const { return int(m_texts.size()); }
+    bool isEmpty() const { return m_texts.isEmpty(); }
+    void clear() { m_texts.clear(); }
+
+    // Decodes the bytes of a language file by its byte-order mark (Windows-1252 without one).
+    static QString decodeLanguageFile(const QByteArray& bytes);
+
+    // The defaults written as a language file that reads back to the same table.
+    static QByteArray defaultsAsLanguageFile();
+
+private:
+    QStringList m_texts;
+};
+
+// Rebuilds texts for languageName: the defaults, then pathLanguage/languageName.lng when it
+// exists, otherwise languageName becomes "English" and English.lng is applied when present.
+void Load_Language(LangTexts& texts, const QString& pathLanguage, QString& languageName);

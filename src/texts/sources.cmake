@@ -1,0 +1,3 @@
+target_sources(quorvin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ULanguage.cpp
+)

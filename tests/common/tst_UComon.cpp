@@ -1,0 +1,97 @@
+#include "common/UComon.h"
+
+#include <QtTest>
+
+class TestUComon : public QObject {
+    Q_OBJECT
+private slots:
+    void masterAddress_data();
+    void masterAddress();
+    void retryLimit_data();
+    void retryLimit();
+    void ipAddress_data();
+    void ipAddress();
+    void codeTables();
+};
+
+void TestUComon::masterAddress_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::newRow("secondary") << "Secondary Master" << 1;
+    QTest::newRow("lower case with blanks") << "  secondary master " << 1;
+    QTest::newRow("one word") << "Secondary" << 0;
+    QTest::newRow("primary") << "Primary Master" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestUComon::masterAddress() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QCOMPARE(UComon::Get_HART_Master_Address_Index(text), index);
+}
+
+void TestUComon::retryLimit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::newRow("2") << "2" << 0;
+    QTest::newRow("3") << "3" << 1;
+    QTest::newRow("4") << "4" << 2;
+    QTest::newRow("5 with blanks") << " 5 " << 3;
+    QTest::newRow("7") << "7" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestUComon::retryLimit() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QCOMPARE(UComon::Get_HART_Retry_Limit_Index(text), index);
+}
+
+void TestUComon::ipAddress_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "192.168.2.205" << true;
+    QTest::newRow("blanks around parts") << " 10. 0 .0.1" << true;
+    QTest::newRow("three parts") << "192.168.2" << false;
+    QTest::newRow("five parts") << "1.2.3.4.5" << false;
+    QTest::newRow("above 255") << "192.168.2.256" << false;
+    QTest::newRow("negative") << "192.168.-1.2" << false;
+    QTest::newRow("letters") << "a.b.c.d" << false;
+    QTest::newRow("empty part") << "1..2.3" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestUComon::ipAddress() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(UComon::Check_IP_Address(text), valid);
+}
+
+void TestUComon::codeTables() {
+    bool listed = false;
+    QCOMPARE(UComon::Get_HART_Var_Name(246, &listed), QStringLiteral("Primary Variable"));
+    QVERIFY(listed);
+    QCOMPARE(UComon::Get_HART_Var_Name(5, &listed), QStringLiteral("5"));
+    QVERIFY(!listed);
+    QCOMPARE(UComon::Get_HART_Var_Name(251, &listed), QStringLiteral("251"));
+    QCOMPARE(UComon::Get_HART_Var_Code(QStringLiteral("Not Used")), 250);
+    QCOMPARE(UComon::Get_HART_Var_Code(QStringLiteral("primary variable")), 0);
+    QCOMPARE(UComon::Get_HART_Var_Code(QStringLiteral("17")), 17);
+    QCOMPARE(UComon::Get_HART_Classification_Text(0),
+             QStringLiteral("Device Variable Not Classified"));
+    QCOMPARE(UComon::Get_HART_Classification_Text(63), QStringLiteral("Reserved"));
+    QCOMPARE(UComon::Get_HART_Classification_Text(64), QStringLiteral("Temperature"));
+    QCOMPARE(UComon::Get_HART_Classification_Text(92), QStringLiteral("Reserved"));
+    QCOMPARE(UComon::Get_HART_Classification_Text(111), QStringLiteral("Miscellaneous"));
+    QCOMPARE(UComon::Get_HART_Classification_Text(112), QStringLiteral("112"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(0), QStringLiteral("0"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(1),
+             QString::fromUtf8("inH2O (inches of water at 68 °F / 20 °C)"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(38), QStringLiteral("Hk (hertz)"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(44), QStringLiteral("fl (feet)"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(156), QStringLiteral("dB (Decibel)"));
+    QCOMPARE(UComon::Get_HART_Unit_Text(157), QStringLiteral("157"));
+}
+
+QTEST_GUILESS_MAIN(TestUComon)
+#include "tst_UComon.moc"

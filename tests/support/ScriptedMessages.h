@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/UserMessages.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Answers the user-message seam from a script and records everything shown, in order.
+// shown holds "error: TEXT", "warning: TEXT", "question: TEXT" and "save: FOLDER|NAME|FILTER".
+class ScriptedMessages : public UserMessages {
+public:
+    QStringList shown;
+    QList<bool> answers;     // answers to questions, taken in order; Yes when none is left
+    QStringList saveAnswers; // paths for save dialogs, taken in order; cancel when none is left
+
+    void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
+    void warning(const QString& text) override { shown << QStringLiteral("warning: ") + text; }
+    bool question(const QString& text) override {
+        shown << QStringLiteral("question: ") + text;
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    QString saveFileName(const QString& startFolder, const QString& proposedName,
+                         const QString& filter) override {
+        shown << QStringLiteral("save: %1|%2|%3").arg(startFolder, proposedName, filter);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+
+    QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+};
