@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
 
 namespace FormKit {
 
@@ -56,6 +58,13 @@ QFrame* makeButtonPanel(QWidget* parent, int y, int width, int height) {
     panel->setObjectName(QStringLiteral("P_Button"));
     panel->setGeometry(0, y, width, height);
     return panel;
+}
+
+void centerOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, int x, int y, const QString& text) {

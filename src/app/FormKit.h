@@ -49,6 +49,9 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, int x, int y
 QComboBox* makeComboBox(QWidget* parent, const QString& objectName, int x, int y, int width,
                         int height = 22);
 
+// Moves a top-level window to the centre of its screen.
+void centerOnScreen(QWidget* window);
+
 // A label shown in a colour.
 void setTextColor(QWidget* widget, const QColor& color);
 

@@ -123,6 +123,7 @@ void TFQuorvinFirmWare::layoutControls() {
     L_Velmar =
         FormKit::makeLabel(this, QStringLiteral("L_Velmar"), 565, 304, Quorvin::MakerWebAddress);
     L_Velmar->setFont(FormKit::formFont(8, true));
+    L_Velmar->adjustSize();
     FormKit::setTextColor(L_Velmar, FormKit::Grey);
     L_Velmar->setCursor(Qt::PointingHandCursor);
     L_Velmar->installEventFilter(this);
@@ -133,6 +134,7 @@ void TFQuorvinFirmWare::layoutControls() {
     Shape1->setStyleSheet(QStringLiteral("#Shape1 { background-color: black; }"));
 
     setFixedSize(694, Btn_CreateBin->y() + 152);
+    FormKit::centerOnScreen(this);
 }
 
 bool TFQuorvinFirmWare::eventFilter(QObject* watched, QEvent* event) {
