@@ -1,1 +1,4 @@
 # Sources of this subsystem: core files in quorvin_core, windows in quorvin_gui.
+target_sources(quorvin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/USaveBincc.cpp
+)

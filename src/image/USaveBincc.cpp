@@ -1,0 +1,467 @@
+#include "image/USaveBincc.h"
+
+#include "common/NumberReader.h"
+#include "common/ProjectXml.h"
+#include "common/UComon.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Little-endian writer over a byte buffer whose room has been checked beforehand.
+class LeWriter {
+public:
+    explicit LeWriter(char* at) : m_at(at) {}
+    void u8(quint8 v) { *m_at++ = char(v); }
+    void u16(quint16 v) {
+        u8(quint8(v));
+        u8(quint8(v >> 8));
+    }
+    void u24(quint32 v) {
+        u16(quint16(v));
+        u8(quint8(v >> 16));
+    }
+    void u32(quint32 v) {
+        u16(quint16(v));
+        u16(quint16(v >> 16));
+    }
+    void u64(quint64 v) {
+        u32(quint32(v));
+        u32(quint32(v >> 32));
+    }
+    void f32(float v) {
+        quint32 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u32(bits);
+    }
+    void bytes(const QByteArray& b) {
+        std::memcpy(m_at, b.constData(), size_t(b.size()));
+        m_at += b.size();
+    }
+
+private:
+    char* m_at;
+};
+
+QString located(const QString& file, const QString& reason) {
+    return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
+}
+
+bool loadDocument(const QString& file, QDomDocument& doc, QString* error) {
+    QString reason;
+    if (ProjectXml::loadFile(file, doc, &reason))
+        return true;
+    if (error)
+        *error = located(file, reason);
+    return false;
+}
+
+std::optional<QString> attribute(const QDomElement& row, const QString& name) {
+    if (!row.hasAttribute(name))
+        return std::nullopt;
+    return row.attribute(name);
+}
+
+// A row's 32-bit number: "12" -> 12, "0x1F" -> 31, "-1" -> 0xFFFFFFFF, "abc" -> fallback.
+quint32 rowInt32(const QDomElement& row, const QString& name, quint32 fallback) {
+    const auto text = attribute(row, name);
+    return text ? quint32(NumberReader::readInt32(*text, qint32(fallback))) : fallback;
+}
+
+// A row's unsigned 32-bit field read wide, so the whole range up to 4294967295 arrives
+// unchanged; a value that fits no 32-bit field (beyond -2147483648..4294967295) gives the
+// fallback.
+quint32 rowWideU32(const QDomElement& row, const QString& name, quint32 fallback) {
+    const auto text = attribute(row, name);
+    if (!text)
+        return fallback;
+    const auto v = NumberReader::readInt64(*text);
+    if (!v || *v < std::numeric_limits<qint32>::min() ||
+        *v > qint64(std::numeric_limits<quint32>::max()))
+        return fallback;
+    return quint32(*v);
+}
+
+} // namespace
+
+void TParameter_Block::putU16(int offset, quint16 value) {
+    putU8(offset, quint8(value));
+    putU8(offset + 1, quint8(value >> 8));
+}
+
+void TParameter_Block::putU32(int offset, quint32 value) {
+    putU16(offset, quint16(value));
+    putU16(offset + 2, quint16(value >> 16));
+}
+
+quint32 TParameter_Block::u32(int offset) const {
+    const size_t o = size_t(offset);
+    return quint32(bytes[o]) | quint32(bytes[o + 1]) << 8 | quint32(bytes[o + 2]) << 16 |
+           quint32(bytes[o + 3]) << 24;
+}
+
+void TParameter_Block::putText(int offset, int width, const QString& text) {
+    for (int i = 0; i < width; ++i)
+        putU8(offset + i, i < text.size() ? quint8(text.at(i).unicode()) : 0);
+}
+
+quint32 TParameter_Block::sum() const {
+    quint32 total = 0;
+    for (int i = 0; i < Checksum; ++i)
+        total += bytes[size_t(i)];
+    return total;
+}
+
+ConfigurationImage::ConfigurationImage()
+    : Bank1_Image(Bank1_Capacity, '\0'), Bank2_Image(Bank2_Capacity, '\0') {
+    Init_Parameter_Block();
+    Init_Hart_Bank();
+}
+
+void ConfigurationImage::Init_Parameter_Block() {
+    TParameter_Block& b = Parameter_Block;
+    b.bytes.fill(0);
+    b.putU32(TParameter_Block::FixedBaud1, 250000);
+    b.putU32(TParameter_Block::FixedBaud2, 250000);
+    b.putU32(TParameter_Block::FixedBaud3, 9600);
+    const quint8 ip[4] = {192, 168, 2, 205};
+    const quint8 mask[4] = {255, 255, 255, 0};
+    for (int i = 0; i < 4; ++i) {
+        b.putU8(TParameter_Block::IpAddress + i, ip[i]);
+        b.putU8(TParameter_Block::SubnetMask + i, mask[i]);
+        b.putU8(TParameter_Block::Gateway + i, 255);
+    }
+    b.putU16(TParameter_Block::FixedPort1, 10000);
+    b.putU16(TParameter_Block::FixedPort2, 10001);
+    b.putU16(TParameter_Block::FixedPort3, 10001);
+    for (int i = 0; i < TParameter_Block::FixedEightsCount; ++i)
+        b.putU8(TParameter_Block::FixedEights + i, 8);
+}
+
+bool ConfigurationImage::Load_Par_Gen(const QString& fileParGen, QString* error) {
+    if (!QFileInfo::exists(fileParGen))
+        return true;
+    QDomDocument doc;
+    if (!loadDocument(fileParGen, doc, error))
+        return false;
+    const QDomElement root = ProjectXml::root(doc);
+    TParameter_Block& b = Parameter_Block;
+    auto text = [&root](const char* name) {
+        return ProjectXml::childText(root, QLatin1String(name));
+    };
+    auto number = [&text](const char* name, qint32 fallback) {
+        const auto t = text(name);
+        return t ? NumberReader::readInt32(*t, fallback) : fallback;
+    };
+
+    // The master address is not configurable in the converter: any file gives 1.
+    Hart_Bank.address = 1;
+    const auto retry = text("HART_Master_Retry_Limit");
+    Hart_Bank.retry_limit =
+        retry ? quint32(UComon::Get_HART_Retry_Limit_Index(*retry)) : quint32(0);
+
+    struct Octet {
+        const char* name;
+        int offset;
+        qint32 fallback;
+    };
+    const Octet octets[] = {
+        {"PROFINET_IP1", TParameter_Block::IpAddress, 192},
+        {"PROFINET_IP2", TParameter_Block::IpAddress + 1, 168},
+        {"PROFINET_IP3", TParameter_Block::IpAddress + 2, 0},
+        {"PROFINET_IP4", TParameter_Block::IpAddress + 3, 5},
+        {"PROFINET_SM1", TParameter_Block::SubnetMask, 255},
+        {"PROFINET_SM2", TParameter_Block::SubnetMask + 1, 255},
+        {"PROFINET_SM3", TParameter_Block::SubnetMask + 2, 255},
+        {"PROFINET_SM4", TParameter_Block::SubnetMask + 3, 0},
+        {"PROFINET_GAT1", TParameter_Block::Gateway, 192},
+        {"PROFINET_GAT2", TParameter_Block::Gateway + 1, 168},
+        {"PROFINET_GAT3", TParameter_Block::Gateway + 2, 0},
+        {"PROFINET_GAT4", TParameter_Block::Gateway + 3, 1},
+    };
+    for (const Octet& o : octets)
+        b.putU8(o.offset, quint8(number(o.name, o.fallback)));
+    if (text("PROFINET_EN_GAT").value_or(QString()) != QLatin1String("1")) {
+        for (int i = 0; i < 4; ++i)
+            b.putU8(TParameter_Block::Gateway + i, 255);
+    }
+
+    b.putU16(TParameter_Block::TunnelPort, quint16(number("PROFINET_PORT", 2000)));
+    b.putText(TParameter_Block::StationName, TParameter_Block::StationNameWidth,
+              text("PROFINET_NAME_STA").value_or(QStringLiteral("devicename1")));
+    b.putU32(TParameter_Block::BytesIn, quint32(number("PROFINET_NB_IN", 1438)));
+    b.putU32(TParameter_Block::BytesOut, quint32(number("PROFINET_NB_OUT", 1438)));
+
+    // 0 means no diagnostic block; otherwise its address in the output data plus one.
+    if (text("PROFINET_ENABLE_DIAGNOSTIC").value_or(QString()) == QLatin1String("1")) {
+        const auto address = text("PROFINET_DIAGNOSTIC_ADDRESS");
+        if (address)
+            b.putU32(TParameter_Block::Diagnostic,
+                     quint32(NumberReader::readInt32(*address, 0)) + 1u);
+    }
+
+    b.putText(TParameter_Block::WebUser, TParameter_Block::WebFieldWidth,
+              text("Web_Pages_User").value_or(QString()));
+    b.putText(TParameter_Block::WebPassword, TParameter_Block::WebFieldWidth,
+              text("Web_Pages_Password").value_or(QString()));
+    return true;
+}
+
+int ConfigurationImage::Copy_Parameter_Block(int position, QByteArray& destination) {
+    if (position < 0 || qint64(position) + TParameter_Block::Size > destination.size())
+        return -1;
+    Parameter_Block.putU32(TParameter_Block::Checksum, Parameter_Block.sum());
+    std::memcpy(destination.data() + position, Parameter_Block.bytes.data(),
+                TParameter_Block::Size);
+    return position + TParameter_Block::Size;
+}
+
+void ConfigurationImage::Init_Hart_Bank() {
+    Hart_Bank = THart_Bank();
+}
+
+bool ConfigurationImage::isEnabledRow(const QDomElement& row) {
+    return !row.hasAttribute(QStringLiteral("Enable")) ||
+           row.attribute(QStringLiteral("Enable")) == QLatin1String("Y");
+}
+
+int ConfigurationImage::Count_Enabled_Variables(const QDomElement& variables) {
+    int count = 0;
+    for (QDomElement row = variables.firstChildElement(); !row.isNull();
+         row = row.nextSiblingElement()) {
+        if (isEnabledRow(row))
+            ++count;
+    }
+    return count;
+}
+
+quint32 ConfigurationImage::Var_Type_Code(const QString& text) {
+    if (text == QLatin1String("Var"))
+        return 0;
+    if (text == QLatin1String("Var Burst"))
+        return 1;
+    return 2;
+}
+
+quint32 ConfigurationImage::Operation_Code(const QString& text) {
+    static const char* const scales[] = {"x 10",    "x 100",    "x 1000",
+                                         "x 10000", "x 100000", "x 1000000"};
+    quint32 bit = 8;
+    for (const char* scale : scales) {
+        if (text == QLatin1String(scale))
+            return bit;
+        bit <<= 1;
+    }
+    return 0;
+}
+
+QByteArray ConfigurationImage::Hex_To_Bytes(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QByteArray();
+    auto digit = [](QChar c) {
+        const ushort u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        if (u >= 'a' && u <= 'f')
+            return u - 'a' + 10;
+        if (u >= 'A' && u <= 'F')
+            return u - 'A' + 10;
+        return -1;
+    };
+    const int n = int(text.size() / 2);
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        const int high = digit(text.at(2 * i));
+        const int low = digit(text.at(2 * i + 1));
+        if (high >= 0 && low >= 0)
+            bytes[i] = char(high * 16 + low);
+    }
+    return bytes;
+}
+
+bool ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base,
+                                              QString* error) {
+    if (!QFileInfo::exists(fileHartVariables))
+        return true;
+    QDomDocument doc;
+    if (!loadDocument(fileHartVariables, doc, error))
+        return false;
+    const QDomElement hart = doc.documentElement();
+    if (hart.tagName() != QLatin1String("HART"))
+        return true;
+    const QDomElement variables = hart.firstChildElement(QStringLiteral("HART_Variables"));
+    const int count = Count_Enabled_Variables(variables);
+    Hart_Bank.var_number = quint32(count);
+    if (count == 0)
+        return true;
+
+    // Records and parameter bytes must fit the bank's buffer; stop before building more.
+    qint64 size = THart_Bank::HeaderSize + qint64(THart_Var_Place::Size) * count;
+    auto tooLarge = [&]() {
+        if (error)
+            *error =
+                located(fileHartVariables,
+                        QStringLiteral("the HART bank would exceed %1 bytes").arg(Bank2_Capacity));
+        Init_Hart_Bank();
+        return false;
+    };
+    if (size > Bank2_Capacity)
+        return tooLarge();
+
+    Hart_Bank.hart_var_place_add = base + THart_Bank::HeaderSize;
+    Hart_Bank.hart_var_place.reserve(count);
+    quint32 nextParams = base + quint32(size);
+    for (QDomElement row = variables.firstChildElement(); !row.isNull();
+         row = row.nextSiblingElement()) {
+        if (!isEnabledRow(row))
+            continue;
+        THart_Var_Place place;
+        const auto address = attribute(row, QStringLiteral("Device_Address"));
+        place.device_address = quint64(address ? NumberReader::readInt64(*address, 0) : 0);
+        place.preamble_count = rowInt32(row, QStringLiteral("Preamble_Count"), 5);
+        place.Var_Type = Var_Type_Code(
+            attribute(row, QStringLiteral("Var_Cmd_Type")).value_or(QStringLiteral("Var")));
+        place.variable_number = rowInt32(row, QStringLiteral("Var_Cmd_Number"), 0);
+        place.params_add = nextParams;
+        place.params =
+            Hex_To_Bytes(attribute(row, QStringLiteral("Cmd_Params")).value_or(QString()));
+        place.params_length = quint32(place.params.size());
+        size += place.params.size();
+        if (size > Bank2_Capacity)
+            return tooLarge();
+        nextParams += place.params_length;
+        place.position = rowInt32(row, QStringLiteral("Position"), 0);
+
+        const bool convert = row.attribute(QStringLiteral("ConvInt")) == QLatin1String("Y");
+        const bool swap = row.attribute(QStringLiteral("Swap")) == QLatin1String("Y");
+        place.operation = convert ? 2u : 0u;
+        if (swap)
+            place.operation |= convert ? 4u : 1u;
+        place.operation |= Operation_Code(row.attribute(QStringLiteral("Var_Operation")));
+        place.TimeOut = rowWideU32(row, QStringLiteral("TimeOut"), 0);
+        Hart_Bank.hart_var_place.append(place);
+    }
+    return true;
+}
+
+qint64 ConfigurationImage::hartBankSize() const {
+    qint64 size = THart_Bank::HeaderSize;
+    for (const THart_Var_Place& place : Hart_Bank.hart_var_place)
+        size += THart_Var_Place::Size + place.params.size();
+    return size;
+}
+
+int ConfigurationImage::Copy_Hart_Bank(int position, QByteArray& destination) const {
+    const qint64 size = hartBankSize();
+    if (position < 0 || position + size > destination.size())
+        return -1;
+    const THart_Bank& h = Hart_Bank;
+    LeWriter w(destination.data() + position);
+    w.u32(h.var_number);
+    w.u32(h.hart_var_place_add);
+    w.u32(h.routing_rules_number);
+    w.u32(h.routing_rules_add);
+    w.u32(h.Hart_type);
+    w.u64(h.address);
+    w.u32(h.retry_limit);
+    w.u32(h.slave_info_address);
+    for (const THart_Var_Place& p : h.hart_var_place) {
+        w.u64(p.device_address);
+        w.u32(p.preamble_count);
+        w.u32(p.Var_Type);
+        w.u32(p.variable_number);
+        w.u24(p.variable_transducer_serial_number);
+        w.u8(p.variable_limits);
+        w.f32(p.variable_upper_range);
+        w.f32(p.variable_lower_range);
+        w.f32(p.variable_upper_transducer_limit);
+        w.f32(p.variable_lower_transducer_limit);
+        w.f32(p.variable_damping_value);
+        w.f32(p.variable_minimum_span);
+        w.u32(p.TimeOut);
+        w.u8(p.variable_units);
+        w.u8(p.variable_classification);
+        w.u8(p.variable_family);
+        w.u8(p.variable_properties);
+        w.u8(p.variable_status);
+        for (quint8 s : p.spare)
+            w.u8(s);
+        w.u32(p.params_add);
+        w.u32(p.params_length);
+        w.u32(p.position);
+        w.u32(p.operation);
+    }
+    for (const THart_Var_Place& p : h.hart_var_place)
+        w.bytes(p.params);
+    return position + int(size);
+}
+
+bool ConfigurationImage::Compile_Banks(const QString& fileParGen, const QString& fileHartVariables,
+                                       QString* error) {
+    Bank1_Length = 0;
+    Bank2_Length = 0;
+    Init_Parameter_Block();
+    Init_Hart_Bank();
+    if (!Load_Par_Gen(fileParGen, error))
+        return false;
+    Parameter_Block.putU32(TParameter_Block::HartBankAddress, HartBankBase);
+    Parameter_Block.putU32(TParameter_Block::WebPagesAddress, WebPagesBase);
+    if (!Build_Hart_Var_Place(fileHartVariables, HartBankBase, error))
+        return false;
+    Bank1_Length = Copy_Parameter_Block(0, Bank1_Image);
+    Bank2_Length = Copy_Hart_Bank(0, Bank2_Image);
+    return true;
+}
+
+bool ConfigurationImage::Save_Banks(const QString& binFolder, QString* error) const {
+    if (!QFileInfo(binFolder).isDir()) {
+        std::error_code failure;
+        std::filesystem::create_directories(QFile::encodeName(binFolder).toStdString(), failure);
+        if (failure) {
+            if (error)
+                *error = located(binFolder, QString::fromLocal8Bit(failure.message()));
+            return false;
+        }
+    }
+    // Both files are staged before either replaces its old version, so a failure leaves the
+    // previous pair whole rather than a new bank beside an old one.
+    struct Bank {
+        QString file;
+        QByteArray bytes;
+    };
+    const Bank banks[] = {
+        {binFolder + QStringLiteral("/bank1.bin"), Bank1_Image.left(Bank1_Length)},
+        {binFolder + QStringLiteral("/bank2.bin"), Bank2_Image.left(Bank2_Length)}};
+    auto fail = [error](const QString& file, const QString& reason) {
+        if (error)
+            *error = located(file, reason);
+        return false;
+    };
+    for (const Bank& bank : banks) {
+        if (QFileInfo::exists(bank.file) &&
+            !(QFile::permissions(bank.file) & QFileDevice::WriteOwner))
+            return fail(bank.file, QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
+    QSaveFile bank1(banks[0].file);
+    QSaveFile bank2(banks[1].file);
+    QSaveFile* const staged[] = {&bank1, &bank2};
+    for (int i = 0; i < 2; ++i) {
+        if (!staged[i]->open(QIODevice::WriteOnly) ||
+            staged[i]->write(banks[i].bytes) != banks[i].bytes.size())
+            return fail(banks[i].file, staged[i]->errorString());
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!staged[i]->commit())
+            return fail(banks[i].file, staged[i]->errorString());
+    }
+    return true;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+#include <array>
+
+// The 2048-byte parameter block of bank1.bin, loaded by the updater at device address 0x07000.
+// Multi-byte fields are little-endian; bytes that no field names stay 0.
+struct TParameter_Block {
+    static constexpr int Size = 2048;
+
+    // Offsets of the fields.
+    static constexpr int FixedBaud1 = 0x000;
+    static constexpr int FixedBaud2 = 0x004;
+    static constexpr int FixedBaud3 = 0x00C;
+    static constexpr int IpAddress = 0x028;
+    static constexpr int SubnetMask = 0x02C;
+    static constexpr int Gateway = 0x030;
+    static constexpr int FixedPort1 = 0x034;
+    static constexpr int FixedPort2 = 0x036;
+    static constexpr int FixedPort3 = 0x038;
+    static constexpr int StationName = 0x050;
+    static constexpr int StationNameWidth = 16;
+    static constexpr int TunnelPort = 0x068;
+    static constexpr int BytesIn = 0x074;
+    static constexpr int BytesOut = 0x078;
+    static constexpr int Diagnostic = 0x180;
+    static constexpr int FixedEights = 0x1B4;
+    static constexpr int FixedEightsCount = 8;
+    static constexpr int HartBankAddress = 0x600;
+    static constexpr int WebPagesAddress = 0x70C;
+    static constexpr int WebUser = 0x724;
+    static constexpr int WebPassword = 0x72C;
+    static constexpr int WebFieldWidth = 8;
+    static constexpr int Checksum = 0x7FC;
+
+    std::array<quint8, Size> bytes{};
+
+    void putU8(int offset, quint8 value) { bytes[size_t(offset)] = value; }
+    void putU16(int offset, quint16 value);
+    void putU32(int offset, quint32 value);
+    quint32 u32(int offset) const;
+    // One byte per character (its code cut to 8 bits), at most width bytes, zeros after:
+    // ("devicename1", 16) -> "devicename1" and five zeros; a longer text is cut to width.
+    void putText(int offset, int width, const QString& text);
+    // The unsigned sum of the bytes before the checksum field.
+    quint32 sum() const;
+};
+
+// One HART polling rule as the converter reads it: a 76-byte record plus its parameter bytes.
+struct THart_Var_Place {
+    static constexpr int Size = 76;
+
+    quint64 device_address = 0;
+    quint32 preamble_count = 0;
+    quint32 Var_Type = 0;
+    quint32 variable_number = 0;
+    quint32 variable_transducer_serial_number = 0; // low 24 bits written
+    quint8 variable_limits = 0;
+    float variable_upper_range = 0;
+    float variable_lower_range = 0;
+    float variable_upper_transducer_limit = 0;
+    float variable_lower_transducer_limit = 0;
+    float variable_damping_value = 0;
+    float variable_minimum_span = 0;
+    quint32 TimeOut = 0;
+    quint8 variable_units = 0;
+    quint8 variable_classification = 0;
+    quint8 variable_family = 0;
+    quint8 variable_properties = 0;
+    quint8 variable_status = 0;
+    std::array<quint8, 3> spare{};
+    quint32 params_add = 0;
+    QByteArray params;
+    quint32 params_length = 0;
+    quint32 position = 0;
+    quint32 operation = 0;
+};
+
+// The HART bank of bank2.bin: a 36-byte header, the records, then their parameter bytes.
+struct THart_Bank {
+    static constexpr int HeaderSize = 36;
+
+    quint32 var_number = 0;
+    quint32 hart_var_place_add = 0;
+    QList<THart_Var_Place> hart_var_place;
+    quint32 routing_rules_number = 0;
+    quint32 routing_rules_add = 0;
+    quint32 Hart_type = 1;
+    quint64 address = 0;
+    quint32 retry_limit = 0;
+    quint32 slave_info_address = 0;
+};
+
+// Compiles a configuration (ParGen.xml and HART_Variables.xml) into the two images that the
+// updater loads into the converter, and writes them as bin/bank1.bin and bin/bank2.bin.
+// Every Compile_Banks starts from scratch, so one object can build any number of projects.
+class ConfigurationImage {
+public:
+    static constexpr quint32 HartBankBase = 0x80000;
+    static constexpr quint32 WebPagesBase = 0xC0000;
+    static constexpr int Bank1_Capacity = 131072;
+    static constexpr int Bank2_Capacity = 524288;
+
+    ConfigurationImage();
+
+    TParameter_Block Parameter_Block;
+    THart_Bank Hart_Bank;
+    QByteArray Bank1_Image;
+    int Bank1_Length = 0;
+    QByteArray Bank2_Image;
+    int Bank2_Length = 0;
+
+    // Builds both images from the two files (either may be missing). A file that cannot be
+    // read or is not well-formed XML, or a HART bank too large for its buffer, stops the
+    // build: returns false with the file and the reason in error.
+    bool Compile_Banks(const QString& fileParGen, const QString& fileHartVariables, QString* error);
+    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Each
+    // file is replaced atomically; on failure returns false with the file and the reason.
+    bool Save_Banks(const QString& binFolder, QString* error) const;
+
+    void Init_Parameter_Block();
+    // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a
+    // missing file leaves everything as it is. False (with the reason) when it cannot be read.
+    bool Load_Par_Gen(const QString& fileParGen, QString* error);
+    // Stores the checksum, copies the block to destination at position and returns the
+    // position after it; -1 when destination is too small (nothing is copied then).
+    int Copy_Parameter_Block(int position, QByteArray& destination);
+
+    void Init_Hart_Bank();
+    // Fills the records from HART_Variables.xml with device addresses counted from base. A
+    // missing file, or one without HART/HART_Variables, gives no records.
+    bool Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base, QString* error);
+    // Writes header, records and parameter bytes to destination at position and returns the
+    // position after the last byte; -1 when destination is too small (nothing is written).
+    int Copy_Hart_Bank(int position, QByteArray& destination) const;
+    // The size Copy_Hart_Bank writes: 36 + 76 records + their parameter bytes.
+    qint64 hartBankSize() const;
+
+    // The enabled rows under HART_Variables (the rows' parent): element children whose
+    // Enable attribute is exactly "Y" or missing.
+    static int Count_Enabled_Variables(const QDomElement& variables);
+    // "Var" -> 0, "Var Burst" -> 1, anything else -> 2 (exact comparison).
+    static quint32 Var_Type_Code(const QString& text);
+    // "x 10" -> 8, "x 100" -> 16, ... "x 1000000" -> 256; anything else ("None") -> 0.
+    static quint32 Operation_Code(const QString& text);
+    // Pairs of hexadecimal digits from the text's start, a last odd character ignored:
+    // "0102" -> 01 02, "0a" -> 0A, "ZZ10" -> 00 10 (a pair that is no hex number gives 0),
+    // "A" -> none, "  " -> none.
+    static QByteArray Hex_To_Bytes(const QString& text);
+
+private:
+    static bool isEnabledRow(const QDomElement& row);
+};
