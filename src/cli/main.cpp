@@ -13,6 +13,7 @@ struct Command {
 
 const Command Commands[] = {
     {"texts", "texts [--language FILE | --lng]", cmdTexts},
+    {"build", "build CONFIG_DIR", cmdBuild},
 };
 
 void printUsage(QTextStream& err) {
