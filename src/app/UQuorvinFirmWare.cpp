@@ -5,6 +5,7 @@
 #include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "image/USaveBincc.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -286,5 +287,18 @@ void TFQuorvinFirmWare::PROFINET_XML() {
 }
 
 void TFQuorvinFirmWare::Update_Device() {
-    // Compiles the configuration image, writes the banks and opens the update window.
+    // The banks are on disk before the update window opens, also when the user then cancels
+    // it. A build or write that fails keeps the window closed, so the converter never gets
+    // stale or partial banks.
+    if (!m_image)
+        m_image = std::make_unique<ConfigurationImage>();
+    QString error;
+    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error) ||
+        !m_image->Save_Banks(m_ws.binFolder(), &error)) {
+        m_messages.error(error);
+        return;
+    }
+    // The update window opens here with Form_Type 1 once it exists:
+    //     m_boot->Form_Type = 1;
+    //     m_boot->exec();
 }

@@ -2,11 +2,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class ConfigurationImage;
 class UserMessages;
 class Workspace;
 
@@ -112,4 +114,7 @@ private:
     TFHARTVariables* m_hartVariables = nullptr;
     TFBoot* m_boot = nullptr;
     TFProfinetFileName* m_profinetFileName = nullptr;
+
+    // The configuration image buffers, kept for the whole run and rebuilt by every update.
+    std::unique_ptr<ConfigurationImage> m_image;
 };
