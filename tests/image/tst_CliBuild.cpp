@@ -1,0 +1,80 @@
+#include "ImageFixtures.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// quorvin-cli build CONFIG_DIR: the banks of the Update step, with the command-line exit codes.
+class TestCliBuild : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesBanks();
+    void failures_data();
+    void failures();
+
+private:
+    int run(const QStringList& args);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_err;
+};
+
+void TestCliBuild::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+int TestCliBuild::run(const QStringList& args) {
+    QProcess cli;
+    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
+              QStringList(QStringLiteral("build")) + args);
+    if (!cli.waitForFinished(30000))
+        return -1;
+    m_err = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+void TestCliBuild::writesBanks() {
+    const QString config = m_dir->filePath(QStringLiteral("conf"));
+    QVERIFY(ImageFixtures::copyInto(QStringLiteral("two_rows"), config));
+    QCOMPARE(run({config + QLatin1Char('/')}), 0);
+    QCOMPARE(m_err, QString());
+    for (const char* bank : {"bank1.bin", "bank2.bin"})
+        QCOMPARE(TestFiles::read(config + QStringLiteral("/bin/") + QLatin1String(bank)),
+                 ImageFixtures::expected(QStringLiteral("two_rows"), QLatin1String(bank)));
+}
+
+void TestCliBuild::failures_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no folder") << QStringList() << "" << 2
+                               << "usage: quorvin-cli build CONFIG_DIR\n";
+    QTest::newRow("two folders") << QStringList{"a", "b"} << "" << 2
+                                 << "usage: quorvin-cli build CONFIG_DIR\n";
+    QTest::newRow("missing folder") << QStringList{"missing"} << "" << 1
+                                    << "quorvin-cli: %1/missing: no such configuration folder\n";
+    QTest::newRow("broken ParGen.xml") << QStringList{"conf"} << "broken_pargen" << 1
+                                       << "quorvin-cli: %1/conf/ParGen.xml: Opening and ending tag "
+                                          "mismatch. (line 2, column 30)\n";
+}
+
+void TestCliBuild::failures() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, fixture);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    if (!fixture.isEmpty())
+        QVERIFY(ImageFixtures::copyInto(fixture, m_dir->filePath(QStringLiteral("conf"))));
+    for (QString& arg : args)
+        arg = m_dir->filePath(arg);
+    QCOMPARE(run(args), exitCode);
+    QCOMPARE(m_err, message.contains(QLatin1String("%1")) ? message.arg(m_dir->path()) : message);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("conf/bin"))));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("missing"))));
+}
+
+QTEST_GUILESS_MAIN(TestCliBuild)
+#include "tst_CliBuild.moc"

@@ -1,0 +1,99 @@
+#include "app/UQuorvinFirmWare.h"
+#include "app/Workspace.h"
+
+#include "ImageFixtures.h"
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Step 5 of the main window: the banks are compiled and written before anything else, and a
+// failed build or write stops the step with its message.
+class TestUpdateDevice : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesBanks();
+    void failureKeepsOldBanks_data();
+    void failureKeepsOldBanks();
+
+private:
+    void press() { m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin"))->click(); }
+    QString bank(const char* name) const {
+        return m_ws->binFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Workspace> m_ws;
+    ScriptedMessages m_messages;
+    std::unique_ptr<TFQuorvinFirmWare> m_window;
+};
+
+void TestUpdateDevice::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = std::make_unique<Workspace>(m_dir->path());
+    m_messages.shown.clear();
+    m_window = std::make_unique<TFQuorvinFirmWare>(*m_ws, m_messages);
+    m_window->createWindows();
+    m_ws->activateConfiguration(QStringLiteral("conf"));
+    m_window->Set_Files();
+}
+
+void TestUpdateDevice::writesBanks() {
+    QVERIFY(ImageFixtures::copyInto(QStringLiteral("row_fields"), m_ws->Path_Project));
+    QVERIFY(!QFileInfo::exists(m_ws->binFolder()));
+    press();
+    QCOMPARE(m_messages.shown, QStringList());
+    for (const char* name : {"bank1.bin", "bank2.bin"})
+        QCOMPARE(TestFiles::read(bank(name)),
+                 ImageFixtures::expected(QStringLiteral("row_fields"), QLatin1String(name)));
+
+    // Every press rebuilds from the files as they are now.
+    QVERIFY(ImageFixtures::copyInto(QStringLiteral("gateway_on"), m_ws->Path_Project));
+    press();
+    QCOMPARE(m_messages.shown, QStringList());
+    for (const char* name : {"bank1.bin", "bank2.bin"})
+        QCOMPARE(TestFiles::read(bank(name)),
+                 ImageFixtures::expected(QStringLiteral("gateway_on"), QLatin1String(name)));
+}
+
+void TestUpdateDevice::failureKeepsOldBanks_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("broken ParGen.xml")
+        << "broken_pargen"
+        << ""
+        << "ParGen.xml: Opening and ending tag mismatch. (line 2, column 30)";
+    QTest::newRow("broken HART_Variables.xml")
+        << "broken_hart"
+        << ""
+        << "HART_Variables.xml: Unexpected '<'. (line 4, column 1)";
+    QTest::newRow("bank2.bin read-only") << "two_rows"
+                                         << "bank2.bin"
+                                         << "bin/bank2.bin: Permission denied";
+}
+
+// The banks of an earlier build stay as they were, so the converter never gets a mix.
+void TestUpdateDevice::failureKeepsOldBanks() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, blocked);
+    QFETCH(QString, message);
+    QVERIFY(TestFiles::write(bank("bank1.bin"), "old bank 1"));
+    QVERIFY(TestFiles::write(bank("bank2.bin"), "old bank 2"));
+    if (!blocked.isEmpty())
+        QVERIFY(QFile::setPermissions(m_ws->binFolder() + QLatin1Char('/') + blocked,
+                                      QFileDevice::ReadOwner));
+    QVERIFY(ImageFixtures::copyInto(fixture, m_ws->Path_Project));
+    press();
+    QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + m_ws->Path_Project +
+                                           QLatin1Char('/') + message));
+    QCOMPARE(TestFiles::read(bank("bank1.bin")), QByteArray("old bank 1"));
+    QCOMPARE(TestFiles::read(bank("bank2.bin")), QByteArray("old bank 2"));
+    QCOMPARE(QDir(m_ws->binFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+QTEST_MAIN(TestUpdateDevice)
+#include "tst_UpdateDevice.moc"
