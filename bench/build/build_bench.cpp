@@ -1,0 +1,172 @@
+// Time of `quorvin-cli build` on a full configuration (100 enabled rows, 250 parameter bytes
+// each) against reading the same two XML files alone, measured in the same run: as whole
+// processes (start-up included), in-process with the banks saved, and in-process compiling
+// alone (saving is two atomic, synced file replacements).
+// Run: build/bin/bench_build [runs]
+#include "common/ProjectXml.h"
+#include "image/USaveBincc.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeConfiguration(const QString& folder) {
+    ProjectXml::FileBuilder parGen(QStringLiteral("Par_Gen"));
+    const char* const values[][2] = {{"HART_Master_Address", "Primary Master"},
+                                     {"HART_Master_Retry_Limit", "3"},
+                                     {"PROFINET_IP1", "192"},
+                                     {"PROFINET_IP2", "168"},
+                                     {"PROFINET_IP3", "0"},
+                                     {"PROFINET_IP4", "5"},
+                                     {"PROFINET_SM1", "255"},
+                                     {"PROFINET_SM2", "255"},
+                                     {"PROFINET_SM3", "255"},
+                                     {"PROFINET_SM4", "0"},
+                                     {"PROFINET_GAT1", "192"},
+                                     {"PROFINET_GAT2", "168"},
+                                     {"PROFINET_GAT3", "0"},
+                                     {"PROFINET_GAT4", "1"},
+                                     {"PROFINET_EN_GAT", "1"},
+                                     {"PROFINET_PORT", "2000"},
+                                     {"PROFINET_NAME_STA", "devicename1"},
+                                     {"PROFINET_NB_IN", "1438"},
+                                     {"PROFINET_NB_OUT", "1438"},
+                                     {"PROFINET_ENABLE_DIAGNOSTIC", "1"},
+                                     {"PROFINET_DIAGNOSTIC_ADDRESS", "100"},
+                                     {"Web_Pages_User", "admin"},
+                                     {"Web_Pages_Password", "password"}};
+    for (const auto& v : values)
+        parGen.textElement(QLatin1String(v[0]), QLatin1String(v[1]));
+
+    ProjectXml::FileBuilder hart(QStringLiteral("HART"));
+    QXmlStreamWriter& xml = hart.xml();
+    xml.writeStartElement(QStringLiteral("HART_Variables"));
+    for (int i = 0; i < 100; ++i) {
+        QByteArray params(250, '\0');
+        for (int b = 0; b < params.size(); ++b)
+            params[b] = char((i * 31 + b * 7) & 0xFF);
+        const QString n = QString::number(i);
+        const QString attributes[][2] = {
+            {QStringLiteral("Enable"), QStringLiteral("Y")},
+            {QStringLiteral("Device_Address"),
+             QStringLiteral("0x%1").arg(0x1A2B000000ull + i, 10, 16, QLatin1Char('0'))},
+            {QStringLiteral("Preamble_Count"), QStringLiteral("5")},
+            {QStringLiteral("Var_Cmd_Type"), QStringLiteral("Command")},
+            {QStringLiteral("Var_Cmd_Number"), n},
+            {QStringLiteral("Cmd_Params"), QString::fromLatin1(params.toHex().toUpper())},
+            {QStringLiteral("Position"), QString::number(i * 14)},
+            {QStringLiteral("Swap"), QStringLiteral("Y")},
+            {QStringLiteral("ConvInt"), QStringLiteral("N")},
+            {QStringLiteral("Var_Operation"), QStringLiteral("None")},
+            {QStringLiteral("TimeOut"), QStringLiteral("1000")},
+            {QStringLiteral("Mnemonic"), QStringLiteral("Command ") + n}};
+        xml.writeStartElement(QStringLiteral("row"));
+        for (const auto& a : attributes)
+            xml.writeAttribute(a[0], a[1]);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    return writeFile(folder + QStringLiteral("/ParGen.xml"), parGen.finish()) &&
+           writeFile(folder + QStringLiteral("/HART_Variables.xml"), hart.finish());
+}
+
+// Reads and parses the two files, as the build does before it compiles anything.
+bool readBoth(const QString& folder) {
+    QDomDocument a, b;
+    return ProjectXml::loadFile(folder + QStringLiteral("/ParGen.xml"), a, nullptr) &&
+           ProjectXml::loadFile(folder + QStringLiteral("/HART_Variables.xml"), b, nullptr);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double timeMs(const std::function<bool()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!work())
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+bool runProcess(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && QByteArray(argv[1]) == "--read") {
+        QCoreApplication app(argc, argv);
+        return readBoth(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvin-cli");
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    if (!writeConfiguration(folder)) {
+        std::fprintf(stderr, "cannot write the configuration\n");
+        return 1;
+    }
+
+    std::vector<double> cliMs, readProcMs, buildMs, compileMs, readMs;
+    ConfigurationImage image;
+    for (int i = 0; i < runs; ++i) {
+        // Alternate the measures so drift of the machine touches all alike.
+        cliMs.push_back(timeMs([&] { return runProcess(cli, {QStringLiteral("build"), folder}); }));
+        readProcMs.push_back(timeMs([&] {
+            return runProcess(self, {QStringLiteral("--read"), folder});
+        }));
+        buildMs.push_back(timeMs([&] {
+            return image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
+                                       folder + QStringLiteral("/HART_Variables.xml"), nullptr) &&
+                   image.Save_Banks(folder + QStringLiteral("/bin"), nullptr);
+        }));
+        compileMs.push_back(timeMs([&] {
+            return image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
+                                       folder + QStringLiteral("/HART_Variables.xml"), nullptr);
+        }));
+        readMs.push_back(timeMs([&] { return readBoth(folder); }));
+        for (const auto* v : {&cliMs, &readProcMs, &buildMs, &compileMs, &readMs}) {
+            if (v->back() < 0) {
+                std::fprintf(stderr, "a run failed\n");
+                return 1;
+            }
+        }
+    }
+    const qint64 bank2 = QFileInfo(folder + QStringLiteral("/bin/bank2.bin")).size();
+    const qint64 xmlBytes = QFileInfo(folder + QStringLiteral("/HART_Variables.xml")).size();
+    std::printf("full configuration: 100 rows x 250 parameter bytes, HART_Variables.xml %lld "
+                "bytes, bank2.bin %lld bytes; median of %d runs\n",
+                xmlBytes, bank2, runs);
+    std::printf("  processes:  quorvin-cli build %8.2f ms   read the two files %8.2f ms   "
+                "ratio %.2f\n",
+                median(cliMs), median(readProcMs), median(cliMs) / median(readProcMs));
+    std::printf("  in-process: compile and save  %8.2f ms   read the two files %8.2f ms   "
+                "ratio %.2f\n",
+                median(buildMs), median(readMs), median(buildMs) / median(readMs));
+    std::printf("  in-process: compile alone     %8.2f ms   read the two files %8.2f ms   "
+                "ratio %.2f\n",
+                median(compileMs), median(readMs), median(compileMs) / median(readMs));
+    return 0;
+}
