@@ -5,22 +5,84 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
 
 namespace ProjectXml {
 
 bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
-    QString message;
-    int line = 0;
-    int column = 0;
-    QDomDocument parsed;
-    if (!parsed.setContent(data, &message, &line, &column)) {
+    // The document is built from a stream reader rather than QDomDocument::setContent, which
+    // drops text made only of blanks: a value of "   " must read back as "   ", not as "".
+    // Blank text between elements (indentation) carries no meaning and is left out.
+    QXmlStreamReader reader(data);
+    QDomDocument built(QStringLiteral(""));
+    QDomNode current = built;
+    QList<QString> pendingBlanks; // per open element: blank text seen while it had no child
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement element = built.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            if (!pendingBlanks.isEmpty())
+                pendingBlanks.last().clear();
+            current = current.appendChild(element);
+            pendingBlanks.append(QString());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!pendingBlanks.isEmpty() && !pendingBlanks.last().isEmpty() &&
+                !current.hasChildNodes())
+                current.appendChild(built.createTextNode(pendingBlanks.last()));
+            if (!pendingBlanks.isEmpty())
+                pendingBlanks.removeLast();
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA()) {
+                current.appendChild(built.createCDATASection(reader.text().toString()));
+            } else if (reader.isWhitespace()) {
+                if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
+                    pendingBlanks.last() += reader.text().toString();
+            } else {
+                QString text = reader.text().toString();
+                if (!pendingBlanks.isEmpty()) {
+                    text.prepend(pendingBlanks.last());
+                    pendingBlanks.last().clear();
+                }
+                QDomNode last = current.lastChild();
+                if (last.isText() && !last.isCDATASection())
+                    last.setNodeValue(last.nodeValue() + text);
+                else
+                    current.appendChild(built.createTextNode(text));
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            if (!pendingBlanks.isEmpty())
+                pendingBlanks.last().clear();
+            current.appendChild(built.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!pendingBlanks.isEmpty())
+                pendingBlanks.last().clear();
+            current.appendChild(
+                built.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                  reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
         if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+            *error = QStringLiteral("%1 (line %2, column %3)")
+                         .arg(reader.errorString())
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber());
         return false;
     }
-    doc = parsed;
+    doc = built;
     return true;
 }
 

@@ -9,6 +9,7 @@ class TestProjectXml : public QObject {
     Q_OBJECT
 private slots:
     void rootSkipsDeclaration();
+    void indentationIsNotContent();
     void childText_data();
     void childText();
     void parseErrorHasPosition();
@@ -25,6 +26,19 @@ void TestProjectXml::rootSkipsDeclaration() {
     QVERIFY(ProjectXml::root(doc).isNull()); // the first node is a comment, not an element
 }
 
+void TestProjectXml::indentationIsNotContent() {
+    // Blank text between elements is no node, so a list of rows holds its rows only.
+    QDomDocument doc;
+    QVERIFY(ProjectXml::parse("<HART>\n <HART_Variables>\n  <row A=\" x \"/>\n  <row/>\n"
+                              " </HART_Variables>\n</HART>\n<!--SW_VERSION = 1.001-->",
+                              doc, nullptr));
+    const QDomElement list =
+        ProjectXml::root(doc).firstChildElement(QStringLiteral("HART_Variables"));
+    QCOMPARE(list.childNodes().size(), 2);
+    QCOMPARE(list.firstChildElement().attribute(QStringLiteral("A")), QStringLiteral(" x "));
+    QVERIFY(doc.lastChild().isComment());
+}
+
 void TestProjectXml::childText_data() {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("present");
@@ -38,6 +52,11 @@ void TestProjectXml::childText_data() {
     QTest::newRow("case matters") << QByteArray("<r><A>1</A></r>") << false << "";
     QTest::newRow("first of two") << QByteArray("<r><a>1</a><a>2</a></r>") << true << "1";
     QTest::newRow("escaped") << QByteArray("<r><a>a&amp;b</a></r>") << true << "a&b";
+    QTest::newRow("blanks only") << QByteArray("<r><a>   </a></r>") << true << "   ";
+    QTest::newRow("blanks around entity") << QByteArray("<r><a> &lt; </a></r>") << true << " < ";
+    QTest::newRow("cdata") << QByteArray("<r><a><![CDATA[x<y]]></a></r>") << true << "x<y";
+    QTest::newRow("indented child") << QByteArray("<r><a>\n  <b/>\n</a></r>") << false << "";
+    QTest::newRow("indented document") << QByteArray("<r>\n  <a>1</a>\n</r>") << true << "1";
 }
 
 void TestProjectXml::childText() {
