@@ -43,7 +43,10 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
             if (reader.isCDATA()) {
                 current.appendChild(built.createCDATASection(reader.text().toString()));
             } else if (reader.isWhitespace()) {
-                if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
+                QDomNode last = current.lastChild();
+                if (last.isText() && !last.isCDATASection())
+                    last.setNodeValue(last.nodeValue() + reader.text().toString());
+                else if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
                     pendingBlanks.last() += reader.text().toString();
             } else {
                 QString text = reader.text().toString();

@@ -54,6 +54,8 @@ void TestProjectXml::childText_data() {
     QTest::newRow("escaped") << QByteArray("<r><a>a&amp;b</a></r>") << true << "a&b";
     QTest::newRow("blanks only") << QByteArray("<r><a>   </a></r>") << true << "   ";
     QTest::newRow("blanks around entity") << QByteArray("<r><a> &lt; </a></r>") << true << " < ";
+    QTest::newRow("blank between entities")
+        << QByteArray("<r><a>x &amp; &amp; y</a></r>") << true << "x & & y";
     QTest::newRow("cdata") << QByteArray("<r><a><![CDATA[x<y]]></a></r>") << true << "x<y";
     QTest::newRow("indented child") << QByteArray("<r><a>\n  <b/>\n</a></r>") << false << "";
     QTest::newRow("indented document") << QByteArray("<r>\n  <a>1</a>\n</r>") << true << "1";
