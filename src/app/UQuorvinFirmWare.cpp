@@ -5,6 +5,7 @@
 #include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "gsdml/UProfinetFileName.h"
 #include "image/USaveBincc.h"
 
 #include <QCloseEvent>
@@ -198,6 +199,7 @@ void TFQuorvinFirmWare::Set_Files() {
 void TFQuorvinFirmWare::createWindows() {
     // In this order: HART scan, New, Open, About, Options, communication parameters,
     // HART variables, update, PROFINET file name.
+    m_profinetFileName = new TFProfinetFileName(m_ws, m_messages, this);
 }
 
 void TFQuorvinFirmWare::updateTimerState() {
@@ -283,7 +285,10 @@ void TFQuorvinFirmWare::showHartVariables() {
 }
 
 void TFQuorvinFirmWare::PROFINET_XML() {
-    // Proposes the GSDML file name and writes the file.
+    if (!m_profinetFileName)
+        return;
+    if (m_profinetFileName->exec() == QDialog::Accepted)
+        Write_GSDML(m_ws, m_messages, m_profinetFileName->Name_File_XML);
 }
 
 void TFQuorvinFirmWare::Update_Device() {

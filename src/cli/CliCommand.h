@@ -19,3 +19,5 @@ struct Io {
 // One function per subcommand: args are the words after the subcommand's name.
 int cmdTexts(const QStringList& args, Cli::Io& io);
 int cmdBuild(const QStringList& args, Cli::Io& io);
+int cmdGsdml(const QStringList& args, Cli::Io& io);
+int cmdGsdmlName(const QStringList& args, Cli::Io& io);

@@ -14,6 +14,8 @@ struct Command {
 const Command Commands[] = {
     {"texts", "texts [--language FILE | --lng]", cmdTexts},
     {"build", "build CONFIG_DIR", cmdBuild},
+    {"gsdml", "gsdml CONFIG_DIR OUT_FILE", cmdGsdml},
+    {"gsdml-name", "gsdml-name [USER_PART]", cmdGsdmlName},
 };
 
 void printUsage(QTextStream& err) {

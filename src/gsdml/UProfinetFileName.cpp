@@ -1,0 +1,106 @@
+#include "gsdml/UProfinetFileName.h"
+
+#include "app/FormKit.h"
+#include "app/Workspace.h"
+#include "common/Constants.h"
+#include "common/UserMessages.h"
+#include "gsdml/UProfinetXML.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int ClientWidth = 540;
+constexpr int ClientHeight = 205;
+constexpr int PartsTop = 128;
+
+} // namespace
+
+TFProfinetFileName::TFProfinetFileName(Workspace& workspace, UserMessages& /*messages*/,
+                                       QWidget* parent, const QDate& startDate)
+    : QDialog(parent), m_ws(workspace) {
+    setObjectName(QStringLiteral("FProfinetFileName"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    FormKit::applyFormStyle(this);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    const FormKit::TitlePanel title = FormKit::makeTitlePanel(this, ClientWidth);
+    P_Title = title.P_Title;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_SW_Code->setText(Quorvin::Software_Code);
+    L_SW_Code->adjustSize();
+
+    L_Select_Name = FormKit::makeLabel(this, QStringLiteral("L_Select_Name"), 8, 80);
+    L_Select_Name->setFont(FormKit::formFont(8, true));
+
+    L_FixPart_1 = FormKit::makeLabel(this, QStringLiteral("L_FixPart_1"), 4, PartsTop - 20);
+    L_XML_Fix1 = FormKit::makeLabel(this, QStringLiteral("L_XML_Fix1"), 4, PartsTop + 3,
+                                    ProfinetXml::FixedPart1);
+    L_UsedPart = FormKit::makeLabel(this, QStringLiteral("L_UsedPart"), 179, PartsTop - 20);
+    E_XML_User = FormKit::makeEdit(this, QStringLiteral("E_XML_User"), 179, PartsTop, 262);
+    L_FixPart_2 = FormKit::makeLabel(this, QStringLiteral("L_FixPart_2"), 447, PartsTop - 20);
+    L_XML_Fix2 = FormKit::makeLabel(this, QStringLiteral("L_XML_Fix2"), 447, PartsTop + 3,
+                                    ProfinetXml::fixedPart2(startDate));
+    for (QLabel* part : {L_XML_Fix1, L_XML_Fix2})
+        part->setFont(FormKit::formFont(8, true));
+
+    P_Button = FormKit::makeButtonPanel(this, ClientHeight - 42, ClientWidth, 42);
+    Btn_OK = FormKit::makeButton(P_Button, QStringLiteral("Btn_OK"), 298, 7);
+    Btn_Cancel = FormKit::makeButton(P_Button, QStringLiteral("Btn_Cancel"), 418, 7);
+    Btn_OK->setDefault(true);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFProfinetFileName::Btn_OK_Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFProfinetFileName::Set_Lang() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    setWindowTitle(t[1700]);
+    L_SW_Desc->setText(t[1701]);
+    L_Select_Name->setText(t[1702]);
+    L_FixPart_1->setText(t[1703]);
+    L_UsedPart->setText(t[1704]);
+    L_FixPart_2->setText(t[1705]);
+    for (QLabel* label : {L_SW_Desc, L_Select_Name, L_FixPart_1, L_UsedPart, L_FixPart_2})
+        label->adjustSize();
+    Btn_OK->setText(t[1706]);
+    Btn_Cancel->setText(t[1707]);
+}
+
+void TFProfinetFileName::showEvent(QShowEvent* event) {
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    E_XML_User->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TFProfinetFileName::Btn_OK_Click() {
+    Name_File_XML =
+        ProfinetXml::fileName(L_XML_Fix1->text(), E_XML_User->text(), L_XML_Fix2->text());
+    accept();
+}
+
+bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& name) {
+    // The filter's pattern is the proposed name itself (the last parenthesised group).
+    const QString filter = QStringLiteral("PROFINET XML (*.xml) (%1)").arg(name);
+    const QString chosen = messages.saveFileName(workspace.Path_Project, name, filter);
+    if (chosen.isEmpty())
+        return false;
+    const QString target = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target) && !messages.question(workspace.Lang_Texts[1708]))
+        return false;
+    QString error;
+    if (!ProfinetXml::Build_GSDML(workspace.File_ParGen, target, &error)) {
+        messages.error(error);
+        return false;
+    }
+    return true;
+}
