@@ -48,8 +48,6 @@ TFProfinetFileName::TFProfinetFileName(Workspace& workspace, UserMessages& /*mes
     L_FixPart_2 = FormKit::makeLabel(this, QStringLiteral("L_FixPart_2"), 447, PartsTop - 20);
     L_XML_Fix2 = FormKit::makeLabel(this, QStringLiteral("L_XML_Fix2"), 447, PartsTop + 3,
                                     ProfinetXml::fixedPart2(startDate));
-    for (QLabel* part : {L_XML_Fix1, L_XML_Fix2})
-        part->setFont(FormKit::formFont(8, true));
 
     P_Button = FormKit::makeButtonPanel(this, ClientHeight - 42, ClientWidth, 42);
     Btn_OK = FormKit::makeButton(P_Button, QStringLiteral("Btn_OK"), 298, 7);

@@ -383,8 +383,9 @@ QByteArray gsdmlDocument(const GsdmlParameters& parameters) {
         w.xml().writeEndDocument();
     }
     // The writer ends lines with LF only and escapes line breaks inside attribute values, so
-    // every LF here is a line end.
-    body.append('\n');
+    // every LF here is a line end; the last line must have one too.
+    if (!body.endsWith('\n'))
+        body.append('\n');
     body.replace("\n", "\r\n");
     return QByteArray("\xEF\xBB\xBF") + body;
 }

@@ -1,0 +1,107 @@
+#include "gsdml/UProfinetXML.h"
+
+#include "TestFiles.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCmdGsdml : public QObject {
+    Q_OBJECT
+private slots:
+    void gsdmlWritesTheFile();
+    void gsdmlFailures_data();
+    void gsdmlFailures();
+    void gsdmlName_data();
+    void gsdmlName();
+};
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+    Run r;
+    if (!p.waitForFinished(30000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace
+
+void TestCmdGsdml::gsdmlWritesTheFile() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    const Run r =
+        cli({QStringLiteral("gsdml"), TestFiles::data(QStringLiteral("gsdml/golden")), out});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(TestFiles::read(out),
+             TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml"))));
+
+    // A configuration folder without ParGen.xml uses the fallbacks.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty"))));
+    QCOMPARE(cli({QStringLiteral("gsdml"), dir.filePath(QStringLiteral("empty")), out}).code, 0);
+    QCOMPARE(TestFiles::read(out), ProfinetXml::gsdmlDocument(ProfinetXml::GsdmlParameters()));
+}
+
+void TestCmdGsdml::gsdmlFailures_data() {
+    QTest::addColumn<QStringList>("args"); // OUT is replaced by a path in a temporary folder
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString broken = TestFiles::data(QStringLiteral("gsdml/broken"));
+    QTest::newRow("no arguments") << QStringList{"gsdml"} << 2 << "usage:";
+    QTest::newRow("one argument") << QStringList{"gsdml", broken} << 2 << "usage:";
+    QTest::newRow("three arguments") << QStringList{"gsdml", broken, "OUT", "x"} << 2 << "usage:";
+    QTest::newRow("broken ParGen.xml") << QStringList{"gsdml", broken, "OUT"} << 1 << "(line 2";
+    QTest::newRow("no such folder")
+        << QStringList{"gsdml", broken + QStringLiteral("-missing"), "OUT"} << 1 << "-missing";
+}
+
+void TestCmdGsdml::gsdmlFailures() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    const Run r = cli(args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCmdGsdml::gsdmlName_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("no user part") << QStringList{} << QString();
+    QTest::newRow("user part") << QStringList{QStringLiteral("plant1")} << "plant1";
+    QTest::newRow("underscore") << QStringList{QStringLiteral("_plant1")} << "_plant1";
+}
+
+void TestCmdGsdml::gsdmlName() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, user);
+    const QDate before = QDate::currentDate();
+    const Run r = cli(QStringList{QStringLiteral("gsdml-name")} + args);
+    QCOMPARE(r.code, 0);
+    const QString printed = QString::fromUtf8(r.out);
+    QVERIFY2(printed == ProfinetXml::fileName(user, before) + QLatin1Char('\n') ||
+                 printed == ProfinetXml::fileName(user, QDate::currentDate()) + QLatin1Char('\n'),
+             r.out.constData());
+    QCOMPARE(cli({QStringLiteral("gsdml-name"), QStringLiteral("a"), QStringLiteral("b")}).code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCmdGsdml)
+#include "tst_CmdGsdml.moc"

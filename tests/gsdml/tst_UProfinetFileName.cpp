@@ -1,0 +1,226 @@
+#include "app/UQuorvinFirmWare.h"
+#include "app/Workspace.h"
+#include "gsdml/UProfinetFileName.h"
+#include "gsdml/UProfinetXML.h"
+
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+class TestProfinetFileName : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void layoutAndTexts();
+    void okBuildsNameAndKeepsUserPart();
+    void writeCancelled();
+    void writeOverwrite_data();
+    void writeOverwrite();
+    void writeIntoChosenFolderOnly();
+    void writeFailures();
+    void mainWindowStep();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Workspace> m_ws;
+};
+
+namespace {
+
+const QString Name = QStringLiteral("GSDML-V2.31-Velmar-HD40518_p1-20240307.xml");
+const QString Filter = QStringLiteral("PROFINET XML (*.xml) (%1)").arg(Name);
+
+// Runs action on the next modal dialog once it is shown; a guard rejects it if action does not
+// end it, so a test never hangs.
+void onModal(const std::function<void(QDialog*)>& action) {
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            onModal(action);
+            return;
+        }
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
+        action(dialog);
+    });
+}
+
+} // namespace
+
+void TestProfinetFileName::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = std::make_unique<Workspace>(m_dir->path());
+    m_ws->setupFolders();
+    m_ws->Lang_Texts.Set_Default_Texts();
+    m_ws->activateConfiguration(QStringLiteral("P1"));
+    m_ws->Set_Files();
+    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+}
+
+void TestProfinetFileName::layoutAndTexts() {
+    m_ws->Lang_Texts.applyLanguageText(QStringLiteral("STR1700 = Nome file\nSTR1707 = Annulla\n"));
+    ScriptedMessages messages;
+    TFProfinetFileName w(*m_ws, messages, nullptr, QDate(2024, 3, 7));
+    QCOMPARE(w.size(), QSize(540, 205));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Nome file"));
+    QCOMPARE(w.Btn_Cancel->text(), QStringLiteral("Annulla"));
+    QCOMPARE(w.Btn_OK->text(), QStringLiteral("OK"));
+    QCOMPARE(w.L_SW_Code->text(), QStringLiteral("SW40518"));
+    QCOMPARE(w.L_SW_Desc->text(), QStringLiteral("Create the PROFINET XML GSD File"));
+    QCOMPARE(w.L_Select_Name->text(), QStringLiteral("Select the PROFINET XML File Name"));
+    QCOMPARE(w.L_UsedPart->text(), QStringLiteral("User Part"));
+    QCOMPARE(w.L_XML_Fix1->text(), QStringLiteral("GSDML-V2.31-Velmar-HD40518"));
+    QCOMPARE(w.L_XML_Fix2->text(), QStringLiteral("-20240307.xml"));
+    QVERIFY(w.E_XML_User->text().isEmpty());
+
+    // Three parts side by side, without overlapping.
+    QCOMPARE(w.E_XML_User->x(), 179);
+    QCOMPARE(w.L_XML_Fix2->x(), 447);
+    QCOMPARE(w.L_FixPart_1->x(), w.L_XML_Fix1->x());
+    QCOMPARE(w.L_FixPart_2->x(), 447);
+    QVERIFY(w.L_XML_Fix1->geometry().right() < 179);
+    QVERIFY(w.E_XML_User->geometry().right() < 447);
+    QVERIFY(w.L_XML_Fix2->geometry().right() < 540);
+    QCOMPARE(w.L_XML_Fix1->y(), w.L_XML_Fix2->y());
+}
+
+void TestProfinetFileName::okBuildsNameAndKeepsUserPart() {
+    ScriptedMessages messages;
+    TFProfinetFileName w(*m_ws, messages, nullptr, QDate(2024, 3, 7));
+
+    onModal([](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("E_XML_User"))->setText(QStringLiteral("p1"));
+        d->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    });
+    QCOMPARE(w.exec(), int(QDialog::Accepted));
+    QCOMPARE(w.Name_File_XML, Name);
+
+    QString seen;
+    onModal([&seen](QDialog* d) {
+        seen = d->findChild<QLineEdit*>(QStringLiteral("E_XML_User"))->text();
+        d->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+    });
+    QCOMPARE(w.exec(), int(QDialog::Rejected));
+    QCOMPARE(seen, QStringLiteral("p1"));
+    QCOMPARE(w.Name_File_XML, Name);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestProfinetFileName::writeCancelled() {
+    ScriptedMessages messages;
+    QVERIFY(!Write_GSDML(*m_ws, messages, Name));
+    QCOMPARE(messages.shown,
+             QStringList{QStringLiteral("save: %1|%2|%3").arg(m_ws->Path_Project, Name, Filter)});
+    QVERIFY(QDir(m_ws->Path_Project).isEmpty());
+}
+
+void TestProfinetFileName::writeOverwrite_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void TestProfinetFileName::writeOverwrite() {
+    QFETCH(bool, yes);
+    const QString target = m_ws->Path_Project + QLatin1Char('/') + Name;
+    QVERIFY(TestFiles::write(target, "old"));
+    ScriptedMessages messages;
+    messages.saveAnswers << target;
+    messages.answers << yes;
+    QCOMPARE(Write_GSDML(*m_ws, messages, Name), yes);
+    QCOMPARE(messages.last(),
+             QStringLiteral("question: File already exists! Do you want to overwrite the file?"));
+    QCOMPARE(messages.shown.size(), 2);
+    const QByteArray bytes = TestFiles::read(target);
+    QCOMPARE(bytes == "old", !yes);
+    if (yes)
+        QCOMPARE(bytes, ProfinetXml::gsdmlDocument(ProfinetXml::GsdmlParameters()));
+}
+
+void TestProfinetFileName::writeIntoChosenFolderOnly() {
+    QVERIFY(TestFiles::write(m_ws->File_ParGen,
+                             "<Par_Gen><PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+                             "<PROFINET_NB_IN>100</PROFINET_NB_IN>"
+                             "<PROFINET_NB_OUT>20</PROFINET_NB_OUT></Par_Gen>"));
+    const QString other = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(other));
+    ScriptedMessages messages;
+    messages.saveAnswers << other + QStringLiteral("/typed-name.txt");
+    QVERIFY(Write_GSDML(*m_ws, messages, Name));
+    QCOMPARE(messages.shown.size(), 1); // the save dialog only: no question, no error
+    QCOMPARE(QDir(other).entryList(QDir::Files), QStringList{Name});
+    ProfinetXml::GsdmlParameters p;
+    p.GSDML_NB_In = 100;
+    p.GSDML_NB_Out = 20;
+    p.GSDML_Station_Name = QStringLiteral("devicename1");
+    QCOMPARE(TestFiles::read(other + QLatin1Char('/') + Name), ProfinetXml::gsdmlDocument(p));
+}
+
+void TestProfinetFileName::writeFailures() {
+    const QString target = m_ws->Path_Project + QLatin1Char('/') + Name;
+
+    // A damaged parameters file: the parser's message, nothing written.
+    QVERIFY(TestFiles::write(m_ws->File_ParGen, "<Par_Gen><PROFINET_NB_IN>1</Par_Gen>"));
+    ScriptedMessages messages;
+    messages.saveAnswers << target;
+    QVERIFY(!Write_GSDML(*m_ws, messages, Name));
+    QVERIFY2(messages.last().startsWith(QStringLiteral("error: ")), qPrintable(messages.last()));
+    QVERIFY(messages.last().contains(QStringLiteral("line 1")));
+    QVERIFY(!QFile::exists(target));
+
+    // A target that cannot be replaced: the reason in an error box, the old file kept.
+    QVERIFY(QFile::remove(m_ws->File_ParGen));
+    QVERIFY(TestFiles::write(target, "old"));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    messages.shown.clear();
+    messages.saveAnswers << target;
+    messages.answers << true;
+    QVERIFY(!Write_GSDML(*m_ws, messages, Name));
+    QCOMPARE(messages.shown.size(), 3);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("error: ")), qPrintable(messages.last()));
+    QVERIFY(messages.last().size() > 7);
+    QCOMPARE(TestFiles::read(target), QByteArray("old"));
+}
+
+void TestProfinetFileName::mainWindowStep() {
+    // A fresh program folder restores no configuration; the test activates one.
+    Workspace ws(m_dir->path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare main(ws, messages);
+    main.createWindows();
+    QVERIFY(main.profinetFileNameWindow());
+    ws.activateConfiguration(QStringLiteral("P2"));
+    ws.Set_Files();
+    QVERIFY(QDir().mkpath(ws.Path_Project));
+    const QString expected =
+        ProfinetXml::fileName(QStringLiteral("line3"),
+                              QDate::fromString(main.profinetFileNameWindow()->L_XML_Fix2->text(),
+                                                QStringLiteral("-yyyyMMdd.xml")));
+    messages.saveAnswers << ws.Path_Project + QStringLiteral("/ignored.xml");
+
+    onModal([](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("E_XML_User"))->setText(QStringLiteral("line3"));
+        d->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    });
+    main.findChild<QPushButton*>(QStringLiteral("Btn_PROFINET_XML"))->click();
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.at(0).startsWith(QStringLiteral("save: ") + ws.Path_Project +
+                                            QLatin1Char('|') + expected + QLatin1Char('|')));
+    QCOMPARE(QDir(ws.Path_Project).entryList(QDir::Files), QStringList{expected});
+
+    // Cancel in the file-name window: nothing asked, nothing written.
+    messages.shown.clear();
+    onModal([](QDialog* d) { d->reject(); });
+    main.findChild<QPushButton*>(QStringLiteral("Btn_PROFINET_XML"))->click();
+    QVERIFY(messages.shown.isEmpty());
+}
+
+QTEST_MAIN(TestProfinetFileName)
+#include "tst_UProfinetFileName.moc"

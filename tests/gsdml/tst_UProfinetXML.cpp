@@ -1,0 +1,242 @@
+#include "gsdml/UProfinetXML.h"
+
+#include "TestFiles.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using ProfinetXml::GsdmlParameters;
+
+class TestProfinetXml : public QObject {
+    Q_OBJECT
+private slots:
+    void fileName_data();
+    void fileName();
+    void fixedPart2_data();
+    void fixedPart2();
+    void readParameters_data();
+    void readParameters();
+    void golden();
+    void document_data();
+    void document();
+    void malformedParametersWriteNothing();
+    void unwritableTarget();
+};
+
+namespace {
+
+const QString Ns = QStringLiteral("http://www.profibus.com/GSDML/2003/11/DeviceProfile");
+const QString Xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+QByteArray parGen(const QByteArray& children) {
+    return "<Par_Gen>" + children + "</Par_Gen><!--SW_VERSION = 1.001-->";
+}
+
+// The element with that local name in the DeviceProfile namespace; exactly one must exist.
+QDomElement single(QDomDocument& doc, const QString& name) {
+    const QDomNodeList list = doc.elementsByTagNameNS(Ns, name);
+    return list.size() == 1 ? list.at(0).toElement() : QDomElement();
+}
+
+} // namespace
+
+void TestProfinetXml::fileName_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << ""
+                           << "GSDML-V2.31-Velmar-HD40518-20240307.xml";
+    QTest::newRow("blanks only") << "   "
+                                 << "GSDML-V2.31-Velmar-HD40518-20240307.xml";
+    QTest::newRow("_x") << "_x"
+                        << "GSDML-V2.31-Velmar-HD40518_x-20240307.xml";
+    QTest::newRow("x") << "x"
+                       << "GSDML-V2.31-Velmar-HD40518_x-20240307.xml";
+    QTest::newRow("taken as typed") << " a b "
+                                    << "GSDML-V2.31-Velmar-HD40518_ a b -20240307.xml";
+    QTest::newRow("blank before _") << " _x"
+                                    << "GSDML-V2.31-Velmar-HD40518_ _x-20240307.xml";
+}
+
+void TestProfinetXml::fileName() {
+    QFETCH(QString, user);
+    QFETCH(QString, expected);
+    QCOMPARE(ProfinetXml::fileName(user, QDate(2024, 3, 7)), expected);
+    QCOMPARE(ProfinetXml::fileName(ProfinetXml::FixedPart1, user, QStringLiteral("-20240307.xml")),
+             expected);
+}
+
+void TestProfinetXml::fixedPart2_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("month and day below 10") << QDate(2024, 3, 7) << "-20240307.xml";
+    QTest::newRow("two-digit month and day") << QDate(2031, 12, 25) << "-20311225.xml";
+    QTest::newRow("year below 1000") << QDate(987, 1, 2) << "-09870102.xml";
+}
+
+void TestProfinetXml::fixedPart2() {
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(ProfinetXml::fixedPart2(date), expected);
+}
+
+void TestProfinetXml::readParameters_data() {
+    QTest::addColumn<QByteArray>("file"); // empty: no file at all
+    QTest::addColumn<int>("nbIn");
+    QTest::addColumn<int>("nbOut");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("no file") << QByteArray() << 512 << 512 << "SERIAL";
+    QTest::newRow("values") << parGen("<PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+                                      "<PROFINET_NB_IN>100</PROFINET_NB_IN>"
+                                      "<PROFINET_NB_OUT>20</PROFINET_NB_OUT>")
+                            << 100 << 20 << "devicename1";
+    QTest::newRow("no elements") << parGen("") << 512 << 512 << "SERIAL";
+    QTest::newRow("number rule") << parGen("<PROFINET_NB_IN>  $1F</PROFINET_NB_IN>"
+                                           "<PROFINET_NB_OUT>0x10</PROFINET_NB_OUT>")
+                                 << 31 << 16 << "SERIAL";
+    QTest::newRow("no numbers") << parGen("<PROFINET_NB_IN>12 </PROFINET_NB_IN>"
+                                          "<PROFINET_NB_OUT></PROFINET_NB_OUT>")
+                                << 512 << 512 << "SERIAL";
+    QTest::newRow("beyond 32 bits")
+        << parGen("<PROFINET_NB_IN>4294967296</PROFINET_NB_IN>") << 512 << 512 << "SERIAL";
+    QTest::newRow("not plain text") << parGen("<PROFINET_NB_IN><v>7</v></PROFINET_NB_IN>"
+                                              "<PROFINET_NAME_STA>dev<!--x--></PROFINET_NAME_STA>")
+                                    << 512 << 512 << "SERIAL";
+    QTest::newRow("empty name") << parGen("<PROFINET_NAME_STA/>") << 512 << 512 << "SERIAL";
+    QTest::newRow("blank name") << parGen("<PROFINET_NAME_STA> \t </PROFINET_NAME_STA>") << 512
+                                << 512 << "SERIAL";
+    QTest::newRow("name not trimmed")
+        << parGen("<PROFINET_NAME_STA> dev 1 </PROFINET_NAME_STA>") << 512 << 512 << " dev 1 ";
+    QTest::newRow("name to escape")
+        << parGen("<PROFINET_NAME_STA>a&amp;b&lt;c\"d</PROFINET_NAME_STA>") << 512 << 512
+        << "a&b<c\"d";
+    QTest::newRow("declaration, other root name")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Other><PROFINET_NB_OUT>-3</PROFINET_NB_OUT>"
+                      "</Other>")
+        << 512 << -3 << "SERIAL";
+}
+
+void TestProfinetXml::readParameters() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, nbIn);
+    QFETCH(int, nbOut);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    if (!file.isEmpty())
+        QVERIFY(TestFiles::write(path, file));
+    GsdmlParameters p;
+    p.GSDML_NB_In = p.GSDML_NB_Out = 1;
+    p.GSDML_Station_Name = QStringLiteral("stale");
+    QString error;
+    QVERIFY(ProfinetXml::Read_GSDML_Parameters(path, p, &error));
+    QCOMPARE(p.GSDML_NB_In, nbIn);
+    QCOMPARE(p.GSDML_NB_Out, nbOut);
+    QCOMPARE(p.GSDML_Station_Name, name);
+}
+
+void TestProfinetXml::golden() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    QString error;
+    QVERIFY2(ProfinetXml::Build_GSDML(TestFiles::data(QStringLiteral("gsdml/golden/ParGen.xml")),
+                                      out, &error),
+             qPrintable(error));
+    const QByteArray expected =
+        TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml")));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(TestFiles::read(out), expected);
+}
+
+void TestProfinetXml::document_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("nbIn");
+    QTest::addColumn<int>("nbOut");
+    QTest::newRow("plain") << "devicename1" << 100 << 20;
+    QTest::newRow("characters XML escapes") << "a&b<c\"d>e'f" << 0 << 1438;
+    QTest::newRow("line break and tab") << "a\r\nb\tc" << 512 << 512;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("st\xc3\xa4tion-\xe2\x82\xac") << 1 << 2;
+}
+
+void TestProfinetXml::document() {
+    QFETCH(QString, name);
+    QFETCH(int, nbIn);
+    QFETCH(int, nbOut);
+    GsdmlParameters p;
+    p.GSDML_NB_In = nbIn;
+    p.GSDML_NB_Out = nbOut;
+    p.GSDML_Station_Name = name;
+    const QByteArray bytes = ProfinetXml::gsdmlDocument(p);
+
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    QVERIFY(bytes.endsWith("</ISO15745Profile>\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(bytes, true));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.localName(), QStringLiteral("ISO15745Profile"));
+    QCOMPARE(root.namespaceURI(), Ns);
+    QCOMPARE(root.attributeNS(Xsi, QStringLiteral("schemaLocation")),
+             Ns + QStringLiteral(" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"));
+
+    const QDomElement dap = single(doc, QStringLiteral("DeviceAccessPointItem"));
+    QCOMPARE(dap.attribute(QStringLiteral("ImplementationType")), name);
+    QCOMPARE(dap.attribute(QStringLiteral("DNS_CompatibleName")), name);
+
+    const QDomElement config = single(doc, QStringLiteral("IOConfigData"));
+    QCOMPARE(config.attribute(QStringLiteral("MaxInputLength")), QStringLiteral("1440"));
+    QCOMPARE(config.attribute(QStringLiteral("MaxOutputLength")), QStringLiteral("1440"));
+    QCOMPARE(config.attribute(QStringLiteral("MaxDataLength")), QStringLiteral("2880"));
+
+    // Lengths go crosswise: Input carries what the converter sends (its output bytes).
+    const QDomElement input = single(doc, QStringLiteral("Input")).firstChildElement();
+    const QDomElement output = single(doc, QStringLiteral("Output")).firstChildElement();
+    QCOMPARE(input.attribute(QStringLiteral("Length")), QString::number(nbOut));
+    QCOMPARE(output.attribute(QStringLiteral("Length")), QString::number(nbIn));
+}
+
+void TestProfinetXml::malformedParametersWriteNothing() {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xml"));
+    const QString existing = dir.filePath(QStringLiteral("existing.xml"));
+    QVERIFY(TestFiles::write(existing, "old"));
+    const QString broken = TestFiles::data(QStringLiteral("gsdml/broken/ParGen.xml"));
+    for (const QString& target : {fresh, existing}) {
+        QString error;
+        QVERIFY(!ProfinetXml::Build_GSDML(broken, target, &error));
+        QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+    }
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(TestFiles::read(existing), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("existing.xml")});
+}
+
+void TestProfinetXml::unwritableTarget() {
+    QTemporaryDir dir;
+    const QString noParGen = dir.filePath(QStringLiteral("none/ParGen.xml"));
+    QString error;
+    QVERIFY(
+        !ProfinetXml::Build_GSDML(noParGen, dir.filePath(QStringLiteral("no/such/x.xml")), &error));
+    QVERIFY(!error.isEmpty());
+
+    const QString readOnly = dir.filePath(QStringLiteral("ro.xml"));
+    QVERIFY(TestFiles::write(readOnly, "old"));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    error.clear();
+    QVERIFY(!ProfinetXml::Build_GSDML(noParGen, readOnly, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(TestFiles::read(readOnly), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TestProfinetXml)
+#include "tst_UProfinetXML.moc"
