@@ -30,6 +30,8 @@ bool MessageBoxes::question(const QString& text) {
 
 QString MessageBoxes::saveFileName(const QString& startFolder, const QString& proposedName,
                                    const QString& filter) {
+    // The filter's pattern may be a whole file name; only its title is shown.
     return QFileDialog::getSaveFileName(dialogParent(), QString(),
-                                        startFolder + QLatin1Char('/') + proposedName, filter);
+                                        startFolder + QLatin1Char('/') + proposedName, filter,
+                                        nullptr, QFileDialog::HideNameFilterDetails);
 }
