@@ -21,3 +21,4 @@ int cmdTexts(const QStringList& args, Cli::Io& io);
 int cmdBuild(const QStringList& args, Cli::Io& io);
 int cmdGsdml(const QStringList& args, Cli::Io& io);
 int cmdGsdmlName(const QStringList& args, Cli::Io& io);
+int cmdJob(const QStringList& args, Cli::Io& io);

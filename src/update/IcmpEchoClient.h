@@ -1,0 +1,36 @@
+#pragma once
+
+#include "update/EchoClient.h"
+
+#include <QtGlobal>
+#include <optional>
+
+// The ICMP echo client of this platform. On Linux it uses an unprivileged ICMP datagram
+// socket where the system allows one (net.ipv4.ping_group_range) and otherwise a raw ICMP
+// socket, which needs root. A raw socket also sees other echo traffic of the host (on
+// loopback even our own request), so a reply counts only when its type, identifier, sequence
+// number and source address match the request.
+class IcmpEchoClient : public EchoClient {
+public:
+    static constexpr int DefaultPayloadSize = 1024;
+    static constexpr int DefaultReceiveTimeoutMs = 400;
+
+    explicit IcmpEchoClient(int payloadSize = DefaultPayloadSize,
+                            int receiveTimeoutMs = DefaultReceiveTimeoutMs);
+
+    bool ping(const QString& host, const ReplyHandler& onReply, QString* error) override;
+
+    // A dotted IPv4 address of four decimal parts 0-255, leading zeros allowed, nothing else:
+    // "192.168.2.205" -> 0xC0A802CD, "010.0.0.1" -> 0x0A000001,
+    // "1.2.3", "1.2.3.256", " 1.2.3.4", "$C0.0.0.1", "host.example" -> none.
+    static std::optional<quint32> parseAddress(const QString& host);
+
+    // Whether this process may open an ICMP socket of either kind; a reason when it may not.
+    static bool available(QString* reason = nullptr);
+
+private:
+    int m_payloadSize;
+    int m_receiveTimeoutMs;
+    quint16 m_identifier;
+    quint16 m_sequence = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Runs the external updater: starts a program on its own (it is never killed by us) and
+// waits a bounded time for it to end, without processing any user-interface messages.
+namespace ProgramRun {
+
+constexpr int UpdaterWaitLimitMs = 150000;
+
+// Path_Program + "/Ethernet_Update", with ".exe" on Windows.
+QString updaterProgram(const QString& pathProgram);
+
+struct Outcome {
+    bool started = false;
+    bool ended = false; // false: still running when the wait limit was reached
+    qint64 pid = 0;
+};
+
+// Starts program with the command-line text parameters in the configurator's own working
+// folder, then waits until it ends or waitLimitMs have passed, checking every 10 ms. When the
+// limit is reached the program keeps running. hidden asks for no window where the platform
+// shows one for a started program; it changes nothing here. The caller reports nothing of
+// the outcome to the user; tests read it.
+Outcome Start_Program(const QString& program, const QString& parameters, bool hidden,
+                      int waitLimitMs = UpdaterWaitLimitMs);
+
+} // namespace ProgramRun
