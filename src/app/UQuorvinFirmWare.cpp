@@ -7,6 +7,8 @@
 #include "common/UserMessages.h"
 #include "gsdml/UProfinetFileName.h"
 #include "image/USaveBincc.h"
+#include "update/ProgramRun.h"
+#include "update/UBoot.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -190,6 +192,8 @@ void TFQuorvinFirmWare::Change_Language() {
     Set_Lang();
     // The other re-texted windows follow here as they are built: New, Open, Options, update,
     // communication parameters and HART scan.
+    if (m_boot)
+        m_boot->Set_Lang();
 }
 
 void TFQuorvinFirmWare::Set_Files() {
@@ -199,7 +203,15 @@ void TFQuorvinFirmWare::Set_Files() {
 void TFQuorvinFirmWare::createWindows() {
     // In this order: HART scan, New, Open, About, Options, communication parameters,
     // HART variables, update, PROFINET file name.
+    m_boot = new TFBoot(m_ws, m_messages, this);
+    m_boot->startProgram = [this](const QString& program, const QString& parameters, bool hidden) {
+        Start_Program(program, parameters, hidden);
+    };
     m_profinetFileName = new TFProfinetFileName(m_ws, m_messages, this);
+}
+
+void TFQuorvinFirmWare::Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo) {
+    ProgramRun::Start_Program(NomeSW, Parameter, tipo, updaterWaitLimitMs);
 }
 
 void TFQuorvinFirmWare::updateTimerState() {

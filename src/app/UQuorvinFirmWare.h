@@ -39,6 +39,12 @@ public:
     void Change_Language();
     void Set_Files();
 
+    // Runs program NomeSW with the command-line text Parameter (tipo: hidden) and waits for it
+    // to end for at most updaterWaitLimitMs, taking no input meanwhile; when the limit is
+    // reached the program keeps running on its own. Nothing is reported.
+    void Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo);
+    int updaterWaitLimitMs = 150000;
+
     // The update check run by Timer_Update; true when a newer version exists.
     std::function<bool()> checkVersion;
 

@@ -6,3 +6,6 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ReachabilityTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateJob.cpp
 )
+target_sources(quorvin_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/UBoot.cpp
+)

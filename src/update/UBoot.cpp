@@ -1,0 +1,196 @@
+#include "update/UBoot.h"
+
+#include "app/FormKit.h"
+#include "app/Workspace.h"
+#include "common/Constants.h"
+#include "common/UComon.h"
+#include "common/UserMessages.h"
+#include "update/ProgramRun.h"
+#include "update/UpdateJob.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int ClientWidth = 449;
+constexpr int TitleHeight = 69;
+constexpr int IpPanelHeight = 49;
+constexpr int OptionsPanelHeight = 72;
+constexpr int ButtonPanelHeight = 40;
+
+QFrame* makePanel(QWidget* parent, const char* name, int y, int height) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(0, y, ClientWidth, height);
+    return panel;
+}
+
+} // namespace
+
+TFBoot::TFBoot(Workspace& workspace, UserMessages& messages, QWidget* parent)
+    : QDialog(parent), m_ws(workspace), m_messages(messages) {
+    setObjectName(QStringLiteral("FBoot"));
+    FormKit::applyFormStyle(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    const FormKit::TitlePanel title = FormKit::makeTitlePanel(this, ClientWidth);
+    P_Title = title.P_Title;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    P_IP_Address = makePanel(this, "P_IP_Address", TitleHeight, IpPanelHeight);
+    L_IP_Address = FormKit::makeLabel(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 6);
+    for (int i = 0; i < 4; ++i) {
+        const int x = 16 + 52 * i;
+        E_IP[i] = FormKit::makeEdit(P_IP_Address, QStringLiteral("E_IP%1").arg(i + 1), x, 22, 40);
+        E_IP[i]->setText(QStringLiteral("0"));
+        E_IP[i]->installEventFilter(this);
+        if (i < 3)
+            FormKit::makeLabel(P_IP_Address, QStringLiteral("L_Dot%1").arg(i + 1), x + 44, 26,
+                               QStringLiteral("."));
+    }
+
+    P_Options = makePanel(this, "P_Options", TitleHeight + IpPanelHeight, OptionsPanelHeight);
+    L_Update_Option = FormKit::makeLabel(P_Options, QStringLiteral("L_Update_Option"), 16, 6);
+    CB_Update_Options =
+        FormKit::makeComboBox(P_Options, QStringLiteral("CB_Update_Options"), 16, 22, 240);
+    CB_Update_Option_Read_Back =
+        FormKit::makeCheckBox(P_Options, QStringLiteral("CB_Update_Option_Read_Back"), 16, 50, 300);
+
+    P_Button = FormKit::makeButtonPanel(this, TitleHeight + IpPanelHeight + OptionsPanelHeight,
+                                        ClientWidth, ButtonPanelHeight);
+    Btn_Cancel = FormKit::makeButton(P_Button, QStringLiteral("Btn_Cancel"), 16, 6, 110);
+    Btn_Update = FormKit::makeButton(P_Button, QStringLiteral("Btn_Update"), 263, 6, 170);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    setFixedSize(ClientWidth, TitleHeight + IpPanelHeight + OptionsPanelHeight + ButtonPanelHeight);
+
+    startProgram = [](const QString& program, const QString& parameters, bool hidden) {
+        ProgramRun::Start_Program(program, parameters, hidden);
+    };
+
+    Set_Lang();
+}
+
+void TFBoot::Set_Lang() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    setWindowTitle(t[1502]);
+    L_SW_Desc->setText(t[1503]);
+    L_SW_Desc->adjustSize();
+    L_IP_Address->setText(t[1506]);
+    L_IP_Address->adjustSize();
+    for (int i = 0; i < 4; ++i)
+        E_IP[i]->setToolTip(t[1521 + i]);
+    L_Update_Option->setText(t[1514]);
+    L_Update_Option->adjustSize();
+    const int selected = CB_Update_Options->currentIndex();
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({t[1515], t[1516], t[1517]});
+    CB_Update_Options->setCurrentIndex(qMax(selected, 0));
+    CB_Update_Options->setToolTip(t[1532]);
+    CB_Update_Option_Read_Back->setText(t[1518]);
+    CB_Update_Option_Read_Back->setToolTip(t[1533]);
+    Btn_Cancel->setText(t[1519]);
+    Btn_Cancel->setToolTip(t[1534]);
+    Btn_Update->setText(t[1520]);
+    Btn_Update->setToolTip(t[1535]);
+}
+
+void TFBoot::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFBoot::FormShow() {
+    Set_Lang();
+    L_SW_Code->setText(Quorvin::Software_Code);
+    L_SW_Code->adjustSize();
+
+    // The Ethernet layout: address and options shown; the serial-port and device-search
+    // panels of other layouts do not exist in this product.
+    P_IP_Address->show();
+    P_Options->show();
+    setFixedSize(ClientWidth, TitleHeight + IpPanelHeight + OptionsPanelHeight + ButtonPanelHeight);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    QStringList parts;
+    if (!m_ws.IP_Address_Device.isEmpty() &&
+        UComon::Check_IP_Address(m_ws.IP_Address_Device, &parts)) {
+        for (int i = 0; i < 4; ++i)
+            E_IP[i]->setText(parts.at(i));
+    }
+
+    const int option = m_ws.Last_Update_Option;
+    CB_Update_Options->setCurrentIndex(option >= 0 && option < UpdateJob::OptionCount ? option : 0);
+    CB_Update_Option_Read_Back->setChecked(m_ws.Last_Read_Back);
+    E_IP[0]->setFocus();
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched != E_IP[i])
+                continue;
+            // "." is never typed into a box; in the first three it moves on to the next.
+            if (static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+                if (i < 3)
+                    E_IP[i + 1]->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString TFBoot::boxAddress() const {
+    return E_IP[0]->text() + QLatin1Char('.') + E_IP[1]->text() + QLatin1Char('.') +
+           E_IP[2]->text() + QLatin1Char('.') + E_IP[3]->text();
+}
+
+bool TFBoot::Send_Ping() {
+    return m_reachability.Send_Ping(boxAddress());
+}
+
+bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error) {
+    UpdateJob::Settings job;
+    job.ipAddress = boxAddress();
+    job.option = CB_Update_Options->currentIndex();
+    job.readBack = CB_Update_Option_Read_Back->isChecked();
+    job.pathMaster = m_ws.Path_Master;
+    job.pathProject = m_ws.Path_Project;
+    return UpdateJob::write(m_ws.Path_Program + QLatin1Char('/') + UpdateJob::FileName, job, error);
+}
+
+void TFBoot::Btn_UpdateClick() {
+    // The reachability test lets messages through; a second press meanwhile is ignored.
+    if (m_updating)
+        return;
+    m_updating = true;
+    const bool reachable = Send_Ping();
+    if (reachable) {
+        m_ws.IP_Address_Device = boxAddress();
+        m_ws.Last_Update_Option = CB_Update_Options->currentIndex();
+        m_ws.Last_Read_Back = CB_Update_Option_Read_Back->isChecked();
+        QString error;
+        if (Compile_XML_Parameter_New_Boot(&error))
+            startProgram(ProgramRun::updaterProgram(m_ws.Path_Program), QString(), false);
+        else
+            m_messages.error(error);
+    } else if (ping_res() == 2) {
+        m_messages.warning(m_ws.Lang_Texts[1536]);
+    } else {
+        m_messages.error(m_ws.Lang_Texts[1537]);
+    }
+    m_updating = false;
+}
