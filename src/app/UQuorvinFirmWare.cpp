@@ -315,7 +315,6 @@ void TFQuorvinFirmWare::Update_Device() {
         m_messages.error(error);
         return;
     }
-    // The update window opens here with Form_Type 1 once it exists:
-    //     m_boot->Form_Type = 1;
-    //     m_boot->exec();
+    m_boot->Form_Type = 1;
+    m_boot->exec();
 }

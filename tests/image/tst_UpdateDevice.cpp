@@ -1,16 +1,20 @@
 #include "app/UQuorvinFirmWare.h"
 #include "app/Workspace.h"
 
+#include "update/UBoot.h"
+
 #include "ImageFixtures.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
-// Step 5 of the main window: the banks are compiled and written before anything else, and a
-// failed build or write stops the step with its message.
+// Step 5 of the main window: the banks are compiled and written before the update window
+// opens, and a failed build or write stops the step with its message and no window.
 class TestUpdateDevice : public QObject {
     Q_OBJECT
 private slots:
@@ -20,7 +24,24 @@ private slots:
     void failureKeepsOldBanks();
 
 private:
-    void press() { m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin"))->click(); }
+    // Presses Step 5 and cancels the update window if it opens; true when it opened in its
+    // Ethernet layout with both banks already on disk.
+    bool press() {
+        bool opened = false;
+        QTimer answer;
+        answer.setSingleShot(true);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal == m_window->bootWindow() && m_window->bootWindow()->Form_Type == 1 &&
+                     QFileInfo::exists(bank("bank1.bin")) && QFileInfo::exists(bank("bank2.bin"));
+            modal->close();
+        });
+        answer.start(0);
+        m_window->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin"))->click();
+        return opened;
+    }
     QString bank(const char* name) const {
         return m_ws->binFolder() + QLatin1Char('/') + QLatin1String(name);
     }
@@ -44,7 +65,7 @@ void TestUpdateDevice::init() {
 void TestUpdateDevice::writesBanks() {
     QVERIFY(ImageFixtures::copyInto(QStringLiteral("row_fields"), m_ws->Path_Project));
     QVERIFY(!QFileInfo::exists(m_ws->binFolder()));
-    press();
+    QVERIFY(press());
     QCOMPARE(m_messages.shown, QStringList());
     for (const char* name : {"bank1.bin", "bank2.bin"})
         QCOMPARE(TestFiles::read(bank(name)),
@@ -52,7 +73,7 @@ void TestUpdateDevice::writesBanks() {
 
     // Every press rebuilds from the files as they are now.
     QVERIFY(ImageFixtures::copyInto(QStringLiteral("gateway_on"), m_ws->Path_Project));
-    press();
+    QVERIFY(press());
     QCOMPARE(m_messages.shown, QStringList());
     for (const char* name : {"bank1.bin", "bank2.bin"})
         QCOMPARE(TestFiles::read(bank(name)),
@@ -87,7 +108,7 @@ void TestUpdateDevice::failureKeepsOldBanks() {
         QVERIFY(QFile::setPermissions(m_ws->binFolder() + QLatin1Char('/') + blocked,
                                       QFileDevice::ReadOwner));
     QVERIFY(ImageFixtures::copyInto(fixture, m_ws->Path_Project));
-    press();
+    QVERIFY(!press());
     QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + m_ws->Path_Project +
                                            QLatin1Char('/') + message));
     QCOMPARE(TestFiles::read(bank("bank1.bin")), QByteArray("old bank 1"));
