@@ -2,11 +2,14 @@
 
 #include "app/Desktop.h"
 #include "app/FormKit.h"
+#include "app/UNew_Project.h"
+#include "app/UOpenConf.h"
 #include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "gsdml/UProfinetFileName.h"
 #include "image/USaveBincc.h"
+#include "pargen/UParGen.h"
 #include "update/ProgramRun.h"
 #include "update/UBoot.h"
 
@@ -192,8 +195,14 @@ void TFQuorvinFirmWare::Change_Language() {
     Set_Lang();
     // The other re-texted windows follow here as they are built: New, Open, Options, update,
     // communication parameters and HART scan.
+    if (m_newProject)
+        m_newProject->Set_Lang();
+    if (m_openConf)
+        m_openConf->Set_Lang();
     if (m_boot)
         m_boot->Set_Lang();
+    if (m_parGen)
+        m_parGen->Set_Lang();
 }
 
 void TFQuorvinFirmWare::Set_Files() {
@@ -203,6 +212,9 @@ void TFQuorvinFirmWare::Set_Files() {
 void TFQuorvinFirmWare::createWindows() {
     // In this order: HART scan, New, Open, About, Options, communication parameters,
     // HART variables, update, PROFINET file name.
+    m_newProject = new TFNew_Project(m_ws, m_messages, this);
+    m_openConf = new TFOpenConf(m_ws, m_messages, this);
+    m_parGen = new TFParGen(m_ws, m_messages, this);
     m_boot = new TFBoot(m_ws, m_messages, this);
     m_boot->startProgram = [this](const QString& program, const QString& parameters, bool hidden) {
         Start_Program(program, parameters, hidden);
@@ -273,11 +285,17 @@ void TFQuorvinFirmWare::Btn_Click() {
 }
 
 void TFQuorvinFirmWare::Create_New_Project() {
-    // Shows the New configuration window, then the labels of the new configuration.
+    // The window itself sets the active configuration and its file paths.
+    if (m_newProject && m_newProject->exec() == QDialog::Accepted)
+        updateConfigurationLabels();
 }
 
 void TFQuorvinFirmWare::Open_Project() {
-    // Shows the Open configuration window and makes the chosen configuration active.
+    if (!m_openConf || m_openConf->exec() != QDialog::Accepted)
+        return;
+    m_ws.activateConfiguration(m_openConf->Name_Conf);
+    updateConfigurationLabels();
+    Set_Files();
 }
 
 void TFQuorvinFirmWare::showAbout() {
@@ -289,7 +307,9 @@ void TFQuorvinFirmWare::showOptions() {
 }
 
 void TFQuorvinFirmWare::showParGen() {
-    // Shows the communication parameters editor.
+    // The result is not looked at: the editor has saved on OK.
+    if (m_parGen)
+        m_parGen->exec();
 }
 
 void TFQuorvinFirmWare::showHartVariables() {

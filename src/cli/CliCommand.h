@@ -22,3 +22,4 @@ int cmdBuild(const QStringList& args, Cli::Io& io);
 int cmdGsdml(const QStringList& args, Cli::Io& io);
 int cmdGsdmlName(const QStringList& args, Cli::Io& io);
 int cmdJob(const QStringList& args, Cli::Io& io);
+int cmdCheck(const QStringList& args, Cli::Io& io);

@@ -17,6 +17,7 @@ const Command Commands[] = {
     {"gsdml", "gsdml CONFIG_DIR OUT_FILE", cmdGsdml},
     {"gsdml-name", "gsdml-name [USER_PART]", cmdGsdmlName},
     {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]", cmdJob},
+    {"check", "check CONFIG_DIR", cmdCheck},
 };
 
 void printUsage(QTextStream& err) {

@@ -1,0 +1,48 @@
+#include "cli/CliCommand.h"
+#include "pargen/ParGenRules.h"
+#include "texts/ULanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// One project file the check looks at: its name in the configuration folder and the check
+// that loads it as its editor does. A check returns an empty text when the file passes (a
+// missing file passes), otherwise the message the editor would show.
+struct FileCheck {
+    const char* fileName;
+    QString (*check)(const QString& path, const LangTexts& texts);
+};
+
+const FileCheck FileChecks[] = {
+    {ParGenFile::FileName, ParGenRules::checkFile},
+};
+
+} // namespace
+
+// check CONFIG_DIR: one "FILE: MESSAGE" line on stderr for every file that fails; exit 1 if
+// any fails.
+int cmdCheck(const QStringList& args, Cli::Io& io) {
+    if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--"))) {
+        io.err << "usage: quorvin-cli check CONFIG_DIR\n";
+        return Cli::Usage;
+    }
+    const QString folder = QDir::fromNativeSeparators(args.at(0));
+    if (!QFileInfo(folder).isDir()) {
+        io.err << "quorvin-cli: " << args.at(0) << " is not a folder\n";
+        return Cli::Failed;
+    }
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    bool failed = false;
+    for (const FileCheck& c : FileChecks) {
+        const QString name = QLatin1String(c.fileName);
+        const QString message = c.check(folder + QLatin1Char('/') + name, texts);
+        if (!message.isEmpty()) {
+            io.err << name << ": " << message << "\n";
+            failed = true;
+        }
+    }
+    return failed ? Cli::Failed : Cli::Ok;
+}

@@ -1,0 +1,83 @@
+#include "pargen/ParGenRules.h"
+
+#include "common/NumberReader.h"
+#include "texts/ULanguage.h"
+
+namespace ParGenRules {
+
+int fieldNumber(const QString& text) {
+    return NumberReader::readInt32(text, -1);
+}
+
+namespace {
+
+bool inRange(const QString& text, int low, int high) {
+    const int value = fieldNumber(text);
+    return value >= low && value <= high;
+}
+
+bool isTunnelingPort(const QString& text) {
+    const int port = fieldNumber(text);
+    // Ports the converter already uses for its own services.
+    static constexpr int Reserved[] = {5000, 10000, 10001, 34962, 34963, 34964};
+    if (port < 1 || port > 65535)
+        return false;
+    for (int reserved : Reserved) {
+        if (port == reserved)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString Controllo_Dati(const ParGenFile& values, const LangTexts& texts) {
+    struct OctetCheck {
+        ParGenFile::Field field;
+        int message;
+    };
+    static constexpr OctetCheck Address[] = {
+        {ParGenFile::PROFINET_IP1, 883}, {ParGenFile::PROFINET_IP2, 884},
+        {ParGenFile::PROFINET_IP3, 885}, {ParGenFile::PROFINET_IP4, 886},
+        {ParGenFile::PROFINET_SM1, 887}, {ParGenFile::PROFINET_SM2, 888},
+        {ParGenFile::PROFINET_SM3, 889}, {ParGenFile::PROFINET_SM4, 890},
+    };
+    static constexpr OctetCheck Gateway[] = {
+        {ParGenFile::PROFINET_GAT1, 891},
+        {ParGenFile::PROFINET_GAT2, 892},
+        {ParGenFile::PROFINET_GAT3, 893},
+        {ParGenFile::PROFINET_GAT4, 894},
+    };
+    for (const OctetCheck& c : Address) {
+        if (!inRange(values.text(c.field), 0, 255))
+            return texts[c.message];
+    }
+    if (values.flag(ParGenFile::PROFINET_EN_GAT)) {
+        for (const OctetCheck& c : Gateway) {
+            if (!inRange(values.text(c.field), 0, 255))
+                return texts[c.message];
+        }
+    }
+    if (!isTunnelingPort(values.text(ParGenFile::PROFINET_PORT)))
+        return texts[895];
+    if (!inRange(values.text(ParGenFile::PROFINET_NB_IN), 0, MaxDataBytes))
+        return texts[896] + QString::number(MaxDataBytes);
+    if (!inRange(values.text(ParGenFile::PROFINET_NB_OUT), 0, MaxDataBytes))
+        return texts[897] + QString::number(MaxDataBytes);
+    if (values.flag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC)) {
+        const int last = fieldNumber(values.text(ParGenFile::PROFINET_NB_OUT)) - 8;
+        if (!inRange(values.text(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS), 0, last))
+            return texts[898] + QString::number(last);
+    }
+    return QString();
+}
+
+QString checkFile(const QString& path, const LangTexts& texts) {
+    ParGenFile values;
+    QString error;
+    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Failed)
+        return error;
+    return Controllo_Dati(values, texts);
+}
+
+} // namespace ParGenRules
