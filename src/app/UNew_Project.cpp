@@ -73,9 +73,8 @@ void TFNew_Project::Btn_OKClick() {
         m_messages.error(m_ws.Lang_Texts[107]);
         return;
     }
-    // A name that would lead out of PROJECTS (separators, "." or "..") or that the system
-    // cannot store (a NUL character would cut the path short) is refused like one the file
-    // system refuses.
+    // A name that would lead out of PROJECTS (separators, "." or "..") or that no file system
+    // stores (a NUL character) is refused like one the file system refuses.
     if (!Workspace::isSafeConfigurationName(name) || name.contains(QChar(0))) {
         m_messages.error(m_ws.Lang_Texts[105]);
         return;

@@ -361,7 +361,7 @@ void TestUParGen::wheelScrollsTheGroup() {
     showEditor();
     m_window->resize(460, 300);
     QScrollBar* bar = child<QScrollArea>("CPG")->verticalScrollBar();
-    QVERIFY(bar->maximum() > 4 * bar->singleStep());
+    QVERIFY(bar->maximum() > 8 * bar->singleStep());
     QComboBox* retry = child<QComboBox>("CB_HART_Master_RetryLimit");
     const int savedLines = QApplication::wheelScrollLines();
     auto wheel = [](QWidget* target, int delta) {
@@ -384,6 +384,9 @@ void TestUParGen::wheelScrollsTheGroup() {
     QApplication::setWheelScrollLines(3);
     wheel(child<QWidget>("P_Title"), -120);
     QCOMPARE(bar->value(), 5 * bar->singleStep());
+    // Between the controls the group's own area scrolls the same way.
+    wheel(child<QScrollArea>("CPG")->viewport(), -120);
+    QCOMPARE(bar->value(), 8 * bar->singleStep());
     QApplication::setWheelScrollLines(savedLines);
 }
 

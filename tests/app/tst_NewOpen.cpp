@@ -1,0 +1,345 @@
+#include "app/UNew_Project.h"
+#include "app/UOpenConf.h"
+#include "app/UQuorvinFirmWare.h"
+#include "app/Workspace.h"
+#include "pargen/UParGen.h"
+
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+// The New and Open configuration windows, alone and behind the main window's step 1, and the
+// main window's step 2 opening the communication parameters editor.
+class TestNewOpen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newRefusesName_data();
+    void newRefusesName();
+    void newCreatesFolderWithBin();
+    void newStartsEachShowingEmpty();
+    void openListsFoldersAndPreselects_data();
+    void openListsFoldersAndPreselects();
+    void searchIgnoresCaseOfAsciiLetters_data();
+    void searchIgnoresCaseOfAsciiLetters();
+    void mainWindowNewAndOpen();
+    void openWithEmptyListKeepsActiveConfiguration();
+    void stepTwoOpensTheEditor();
+    void changeOfLanguageRetextsTheWindows();
+
+private:
+    QString projectFolder(const QString& name) const {
+        return m_ws->Path_Projects + QLatin1Char('/') + name;
+    }
+    // Every path below the program folder, to show that nothing was created.
+    QStringList everything() const;
+    // Runs action on the modal window the next exec() opens; a guard closes it if the action
+    // leaves it open, so a test never hangs.
+    void onModal(std::function<void(QDialog*)> action);
+    std::unique_ptr<TFQuorvinFirmWare> makeMainWindow();
+    template <typename T> static T* child(QWidget* window, const char* name) {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    static void clickIn(QWidget* window, const char* button) {
+        QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Workspace> m_ws;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<QTimer> m_guard;
+};
+
+void TestNewOpen::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = std::make_unique<Workspace>(m_dir->path());
+    m_ws->setupFolders();
+    m_ws->Lang_Texts.Set_Default_Texts();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_guard = std::make_unique<QTimer>();
+    m_guard->setSingleShot(true);
+    m_guard->setInterval(10000);
+    connect(m_guard.get(), &QTimer::timeout, [] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            qWarning("closing a modal window left open: %s", qPrintable(modal->objectName()));
+            modal->close();
+        }
+    });
+}
+
+void TestNewOpen::cleanup() {
+    m_guard.reset();
+    m_messages.reset();
+    m_ws.reset();
+    m_dir.reset();
+}
+
+QStringList TestNewOpen::everything() const {
+    QStringList paths;
+    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
+}
+
+void TestNewOpen::onModal(std::function<void(QDialog*)> action) {
+    m_guard->start();
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog)
+            action(dialog);
+        else
+            qWarning("no modal window is open");
+    });
+}
+
+std::unique_ptr<TFQuorvinFirmWare> TestNewOpen::makeMainWindow() {
+    auto window = std::make_unique<TFQuorvinFirmWare>(*m_ws, *m_messages);
+    window->createWindows();
+    window->show();
+    return window;
+}
+
+void TestNewOpen::newRefusesName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("text");
+    QTest::newRow("empty") << QString() << 107;
+    QTest::newRow("existing folder") << "Plant" << 106;
+    QTest::newRow("dot") << "." << 105;
+    QTest::newRow("dot dot") << ".." << 105;
+    QTest::newRow("climbs out") << "../Outside" << 105;
+    QTest::newRow("absolute") << QDir::tempPath() + QStringLiteral("/Elsewhere") << 105;
+    QTest::newRow("slash inside") << "a/b" << 105;
+    QTest::newRow("backslash inside") << "a\\b" << 105;
+    QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 105;
+    QTest::newRow("a plain file of that name") << "notes.txt" << 105;
+    QTest::newRow("too long for the file system") << QString(300, QLatin1Char('n')) << 105;
+}
+
+void TestNewOpen::newRefusesName() {
+    QFETCH(QString, name);
+    QFETCH(int, text);
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    QVERIFY(TestFiles::write(projectFolder(QStringLiteral("notes.txt")), "x"));
+    m_ws->activateConfiguration(QStringLiteral("Plant"));
+    m_ws->Set_Files();
+    const QStringList before = everything();
+
+    TFNew_Project window(*m_ws, *m_messages);
+    window.show();
+    child<QLineEdit>(&window, "E_New_Proj")->setText(name);
+    clickIn(&window, "Btn_OK");
+
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + m_ws->Lang_Texts[text]});
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_ws->Name_Project, QStringLiteral("Plant"));
+    QCOMPARE(m_ws->Path_Project, projectFolder(QStringLiteral("Plant")));
+    QCOMPARE(everything(), before);
+}
+
+void TestNewOpen::newCreatesFolderWithBin() {
+    TFNew_Project window(*m_ws, *m_messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* name = child<QLineEdit>(&window, "E_New_Proj");
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral(" New Plant "));
+    QTest::keyClick(name, Qt::Key_Return); // Enter acts like OK
+
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    const QString folder = projectFolder(QStringLiteral(" New Plant "));
+    QCOMPARE(m_ws->Name_Project, QStringLiteral(" New Plant "));
+    QCOMPARE(m_ws->Path_Project, folder);
+    QCOMPARE(m_ws->File_ParGen, folder + QStringLiteral("/ParGen.xml"));
+    QCOMPARE(m_ws->File_HART_Variables, folder + QStringLiteral("/HART_Variables.xml"));
+    // Only the empty "bin" folder: the files come with the editors' first save.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("bin")});
+    QVERIFY(QDir(folder + QStringLiteral("/bin"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+}
+
+void TestNewOpen::newStartsEachShowingEmpty() {
+    TFNew_Project window(*m_ws, *m_messages);
+    window.show();
+    QLineEdit* name = child<QLineEdit>(&window, "E_New_Proj");
+    QTest::keyClicks(name, QStringLiteral("Draft"));
+    clickIn(&window, "Btn_Cancel");
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QVERIFY(m_ws->Path_Project.isEmpty());
+    QCOMPARE(everything().filter(QStringLiteral("Draft")), QStringList());
+    window.show();
+    QCOMPARE(name->text(), QString());
+}
+
+void TestNewOpen::openListsFoldersAndPreselects_data() {
+    QTest::addColumn<QString>("active"); // folder name in Path_Project; none when empty
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("active, other letter case") << "BETA"
+                                               << "Beta";
+    QTest::newRow("active, same name") << "gamma"
+                                       << "gamma";
+    QTest::newRow("none active: first") << QString() << "alpha";
+    QTest::newRow("active folder gone: first") << "deleted"
+                                               << "alpha";
+}
+
+void TestNewOpen::openListsFoldersAndPreselects() {
+    QFETCH(QString, active);
+    QFETCH(QString, selected);
+    for (const char* name : {"gamma", "alpha", "Beta"})
+        QVERIFY(QDir().mkpath(projectFolder(QLatin1String(name))));
+    QVERIFY(TestFiles::write(projectFolder(QStringLiteral("zeta.txt")), "plain file"));
+    m_ws->Path_Project = active.isEmpty() ? QString() : projectFolder(active);
+
+    TFOpenConf window(*m_ws, *m_messages);
+    QCOMPARE(window.Name_Conf, QString());
+    window.show();
+    QCOMPARE(window.SL, (QStringList{"alpha", "Beta", "gamma"}));
+    auto* list = child<QListWidget>(&window, "ListBox1");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentItem()->text(), selected);
+    QCOMPARE(window.Name_Conf, selected);
+
+    // Moving with the keys changes the choice like a click.
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(window.Name_Conf, QStringLiteral("gamma"));
+    clickIn(&window, "Btn_OK");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void TestNewOpen::searchIgnoresCaseOfAsciiLetters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");
+    QTest::newRow("same") << "Plant" << 0;
+    QTest::newRow("upper") << "PLANT" << 0;
+    QTest::newRow("digits") << "plant2" << 1;
+    QTest::newRow("accented letter is exact") << "éclair" << -1;
+    QTest::newRow("accented letter, same case") << "Éclair" << 2;
+    QTest::newRow("prefix only") << "Plan" << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestNewOpen::searchIgnoresCaseOfAsciiLetters() {
+    QFETCH(QString, name);
+    QFETCH(int, position);
+    TFOpenConf window(*m_ws, *m_messages);
+    window.SL = QStringList{"Plant", "PLANT2", "Éclair", "plant"};
+    QCOMPARE(window.Search_Open_Conf(name), position);
+}
+
+void TestNewOpen::mainWindowNewAndOpen() {
+    for (const char* name : {"alpha", "Beta"})
+        QVERIFY(QDir().mkpath(projectFolder(QLatin1String(name))));
+    auto main = makeMainWindow();
+    auto* confLabel = child<QLabel>(main.get(), "L_Name_Conf");
+    auto* nameLabel = child<QLabel>(main.get(), "L_Name_Conf_L2");
+    QCOMPARE(confLabel->text(), m_ws->Lang_Texts[9]);
+
+    // A cancelled Open changes nothing.
+    onModal([](QDialog* d) { clickIn(d, "Btn_Cancel"); });
+    clickIn(main.get(), "Btn_Open");
+    QVERIFY(m_ws->Path_Project.isEmpty());
+    QCOMPARE(confLabel->text(), m_ws->Lang_Texts[9]);
+
+    QString openedWindow;
+    onModal([&openedWindow](QDialog* d) {
+        openedWindow = d->objectName();
+        QTest::keyClick(child<QListWidget>(d, "ListBox1"), Qt::Key_Down);
+        clickIn(d, "Btn_OK");
+    });
+    clickIn(main.get(), "Btn_Open");
+    QCOMPARE(openedWindow, QStringLiteral("FOpenConf"));
+    QCOMPARE(m_ws->Name_Project, QStringLiteral("Beta"));
+    QCOMPARE(m_ws->Path_Project, projectFolder(QStringLiteral("Beta")));
+    QCOMPARE(m_ws->File_ParGen, projectFolder(QStringLiteral("Beta/ParGen.xml")));
+    QCOMPARE(confLabel->text(), m_ws->Lang_Texts[11]);
+    QCOMPARE(nameLabel->text(), QStringLiteral("Beta"));
+
+    onModal([](QDialog* d) {
+        QTest::keyClicks(child<QLineEdit>(d, "E_New_Proj"), QStringLiteral("Gamma"));
+        clickIn(d, "Btn_OK");
+    });
+    clickIn(main.get(), "Btn_New");
+    QCOMPARE(m_ws->Name_Project, QStringLiteral("Gamma"));
+    QCOMPARE(m_ws->File_ParGen, projectFolder(QStringLiteral("Gamma/ParGen.xml")));
+    QCOMPARE(nameLabel->text(), QStringLiteral("Gamma"));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestNewOpen::openWithEmptyListKeepsActiveConfiguration() {
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    auto main = makeMainWindow();
+    m_ws->activateConfiguration(QStringLiteral("Plant"));
+    main->Set_Files();
+    // The folder goes away outside the program: the list is empty.
+    QVERIFY(QDir(projectFolder(QStringLiteral("Plant"))).removeRecursively());
+
+    bool empty = false;
+    onModal([&empty](QDialog* d) {
+        empty = child<QListWidget>(d, "ListBox1")->count() == 0;
+        clickIn(d, "Btn_OK");
+    });
+    clickIn(main.get(), "Btn_Open");
+    QVERIFY(empty);
+    QCOMPARE(m_ws->Name_Project, QStringLiteral("Plant"));
+    QCOMPARE(m_ws->Path_Project, projectFolder(QStringLiteral("Plant")));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestNewOpen::stepTwoOpensTheEditor() {
+    auto main = makeMainWindow();
+    clickIn(main.get(), "Btn_Prm_Gen");
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: Error! Project not Valid")});
+
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    m_ws->activateConfiguration(QStringLiteral("Plant"));
+    main->Set_Files();
+    QString opened;
+    QString port;
+    onModal([&](QDialog* d) {
+        opened = d->objectName();
+        port = child<QLineEdit>(d, "E_PROFINET_TunnelPort")->text();
+        clickIn(d, "Btn_Cancel");
+    });
+    clickIn(main.get(), "Btn_Prm_Gen");
+    QCOMPARE(opened, QStringLiteral("FParGen"));
+    QCOMPARE(port, QStringLiteral("2000"));
+    QCOMPARE(m_messages->shown.size(), 1);
+}
+
+void TestNewOpen::changeOfLanguageRetextsTheWindows() {
+    auto main = makeMainWindow();
+    m_ws->Lang_Texts.applyLanguageText(
+        QStringLiteral("STR100 = Neue Konfiguration\nSTR202 = Konfigurationen\n"
+                       "STR400 = Kommunikation\n"));
+    main->Change_Language();
+    QCOMPARE(main->newProjectWindow()->windowTitle(), QStringLiteral("Neue Konfiguration"));
+    QCOMPARE(child<QLabel>(main->openConfWindow(), "Label1")->text(),
+             QStringLiteral("Konfigurationen"));
+    QCOMPARE(main->parGenWindow()->windowTitle(), QStringLiteral("Kommunikation"));
+}
+
+QTEST_MAIN(TestNewOpen)
+#include "tst_NewOpen.moc"
