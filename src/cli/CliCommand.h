@@ -23,3 +23,4 @@ int cmdGsdml(const QStringList& args, Cli::Io& io);
 int cmdGsdmlName(const QStringList& args, Cli::Io& io);
 int cmdJob(const QStringList& args, Cli::Io& io);
 int cmdCheck(const QStringList& args, Cli::Io& io);
+int cmdCheckVersion(const QStringList& args, Cli::Io& io);

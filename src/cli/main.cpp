@@ -18,6 +18,7 @@ const Command Commands[] = {
     {"gsdml-name", "gsdml-name [USER_PART]", cmdGsdmlName},
     {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]", cmdJob},
     {"check", "check CONFIG_DIR", cmdCheck},
+    {"check-version", "check-version [--base http://HOST:PORT]", cmdCheckVersion},
 };
 
 void printUsage(QTextStream& err) {
