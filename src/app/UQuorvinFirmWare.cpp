@@ -10,6 +10,10 @@
 #include "gsdml/UProfinetFileName.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
+#include "texts/UAbout.h"
+#include "texts/USoftOptions.h"
+#include "texts/VersionCheck.h"
+#include "texts/VersionCheckRunner.h"
 #include "update/ProgramRun.h"
 #include "update/UBoot.h"
 
@@ -45,6 +49,10 @@ TFQuorvinFirmWare::TFQuorvinFirmWare(Workspace& workspace, UserMessages& message
     m_ws.Name_Project.clear();
     m_ws.Last_Read_Back = true;
     m_ws.readSettings();
+    checkVersion = [] { return VersionCheck().Check_Version(); };
+    m_versionRunner = new VersionCheckRunner(this);
+    connect(m_versionRunner, &VersionCheckRunner::finished, this,
+            &TFQuorvinFirmWare::versionChecked);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(FirstInterval);
@@ -199,6 +207,8 @@ void TFQuorvinFirmWare::Change_Language() {
         m_newProject->Set_Lang();
     if (m_openConf)
         m_openConf->Set_Lang();
+    if (m_softOptions)
+        m_softOptions->Set_Lang();
     if (m_boot)
         m_boot->Set_Lang();
     if (m_parGen)
@@ -214,6 +224,9 @@ void TFQuorvinFirmWare::createWindows() {
     // HART variables, update, PROFINET file name.
     m_newProject = new TFNew_Project(m_ws, m_messages, this);
     m_openConf = new TFOpenConf(m_ws, m_messages, this);
+    m_about = new TFAbout(m_ws, m_messages, this);
+    m_softOptions = new TFSoftOptions(
+        m_ws, m_messages, [this] { Change_Language(); }, this);
     m_parGen = new TFParGen(m_ws, m_messages, this);
     m_boot = new TFBoot(m_ws, m_messages, this);
     m_boot->startProgram = [this](const QString& program, const QString& parameters, bool hidden) {
@@ -235,7 +248,12 @@ void TFQuorvinFirmWare::updateTimerState() {
 
 void TFQuorvinFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    const bool newer = checkVersion ? checkVersion() : false;
+    // The request runs on a worker thread; versionChecked takes its answer back here. While
+    // one is still waiting, its end re-arms the timer.
+    m_versionRunner->start(checkVersion);
+}
+
+void TFQuorvinFirmWare::versionChecked(bool newer) {
     if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1%2\">%3</a>")
                                .arg(Quorvin::MakerSite, Quorvin::DownloadPagePath,
@@ -246,7 +264,8 @@ void TFQuorvinFirmWare::Timer_UpdateTimer() {
         LL_Update->hide();
     }
     Timer_Update->setInterval(NextInterval);
-    Timer_Update->start();
+    // The Options window may have switched the check off while the request was waiting.
+    updateTimerState();
 }
 
 void TFQuorvinFirmWare::closeEvent(QCloseEvent* event) {
@@ -299,11 +318,21 @@ void TFQuorvinFirmWare::Open_Project() {
 }
 
 void TFQuorvinFirmWare::showAbout() {
-    // Shows the About window.
+    if (m_about)
+        m_about->exec();
 }
 
 void TFQuorvinFirmWare::showOptions() {
-    // Shows the Options window; on OK saves the settings and sets the timer.
+    if (!m_softOptions)
+        return;
+    // The hand check asks the same site as the timer.
+    m_softOptions->checkVersion = checkVersion;
+    if (m_softOptions->exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!m_ws.Save_Setting(&error))
+        m_messages.error(error);
+    updateTimerState();
 }
 
 void TFQuorvinFirmWare::showParGen() {

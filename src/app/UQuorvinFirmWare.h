@@ -10,6 +10,7 @@ class QPushButton;
 class QTimer;
 class ConfigurationImage;
 class UserMessages;
+class VersionCheckRunner;
 class Workspace;
 
 class TFAbout;
@@ -45,7 +46,8 @@ public:
     void Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo);
     int updaterWaitLimitMs = 150000;
 
-    // The update check run by Timer_Update; true when a newer version exists.
+    // The update check run by Timer_Update on a worker thread; true when a newer version
+    // exists. It asks the maker's site unless replaced.
     std::function<bool()> checkVersion;
 
     QTimer* Timer_Update = nullptr;
@@ -74,6 +76,8 @@ protected:
 
 private slots:
     void Btn_Click();
+    // The end of a timer check, on the user-interface thread.
+    void versionChecked(bool newer);
 
 private:
     void layoutControls();
@@ -90,6 +94,7 @@ private:
 
     Workspace& m_ws;
     UserMessages& m_messages;
+    VersionCheckRunner* m_versionRunner = nullptr;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
