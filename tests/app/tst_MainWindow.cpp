@@ -170,6 +170,8 @@ void TestMainWindow::timer() {
     auto* link = w.findChild<QLabel*>(QStringLiteral("LL_Update"));
     w.checkVersion = [] { return true; };
     w.Timer_UpdateTimer();
+    // The check answers from a worker thread; the timer is re-armed with the answer.
+    QTRY_VERIFY_WITH_TIMEOUT(w.Timer_Update->isActive(), 30000);
     QVERIFY(!link->isHidden());
     QCOMPARE(link->text(), QStringLiteral("<a href=\"http://www.velmar.com/Home/download/"
                                           "download.asp#HD40518\">New Version Available. Click "
@@ -178,7 +180,7 @@ void TestMainWindow::timer() {
     QVERIFY(w.Timer_Update->isActive());
     w.checkVersion = [] { return false; };
     w.Timer_UpdateTimer();
-    QVERIFY(link->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(link->isHidden(), 30000);
 }
 
 void TestMainWindow::failedSettingsWriteKeepsWindowOpen() {

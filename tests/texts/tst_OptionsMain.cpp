@@ -150,32 +150,23 @@ private slots:
         QVERIFY(p.main->Timer_Update->isActive());
     }
 
-    // The timer's check runs off the user-interface thread; the link follows its answer and
-    // the timer goes on every two hours.
-    void timerTick_data() {
-        QTest::addColumn<bool>("newer");
-        QTest::newRow("newer version") << true;
-        QTest::newRow("no newer version") << false;
-    }
-    void timerTick() {
-        QFETCH(bool, newer);
+    // The timer's check runs off the user-interface thread; its answer sets the link and the
+    // timer goes on every two hours.
+    void timerCheckRunsOffTheUiThread() {
         Program p(true, true);
         QCOMPARE(p.main->Timer_Update->interval(), 60000);
         QVERIFY(p.main->Timer_Update->isActive());
         QThread* checkThread = nullptr;
         p.main->checkVersion = [&] {
             checkThread = QThread::currentThread();
-            return newer;
+            return true;
         };
-        QLabel* link = p.mainLabel("LL_Update");
         p.main->Timer_UpdateTimer();
         QVERIFY(!p.main->Timer_Update->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(p.main->Timer_Update->isActive(), 30000);
         QVERIFY(checkThread && checkThread != QThread::currentThread());
         QCOMPARE(p.main->Timer_Update->interval(), 7200000);
-        QCOMPARE(link->isVisibleTo(p.main.get()), newer);
-        if (newer)
-            QCOMPARE(link->text(), DownloadLink);
+        QCOMPARE(p.mainLabel("LL_Update")->text(), DownloadLink);
     }
 
     // Switched off in the Options window while a check waits: the answer does not restart
