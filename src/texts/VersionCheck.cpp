@@ -1,6 +1,7 @@
 #include "texts/VersionCheck.h"
 
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -116,6 +117,8 @@ QString VersionCheck::fetchAnswer() const {
     // One event loop on the calling thread drives the socket until the answer is complete,
     // the connection fails or the time-out ends it.
     QTcpSocket socket;
+    // Straight to the given host: no proxy taken from the system or the environment.
+    socket.setProxy(QNetworkProxy::NoProxy);
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
