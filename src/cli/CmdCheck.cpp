@@ -21,8 +21,8 @@ const FileCheck FileChecks[] = {
 
 } // namespace
 
-// check CONFIG_DIR: one "FILE: MESSAGE" line on stderr for every file that fails; exit 1 if
-// any fails.
+// check CONFIG_DIR: one "FILE: MESSAGE" line on stdout for every file that fails (the report
+// of the check); exit 1 if any fails. Usage errors and a missing folder go to stderr.
 int cmdCheck(const QStringList& args, Cli::Io& io) {
     if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--"))) {
         io.err << "usage: quorvin-cli check CONFIG_DIR\n";
@@ -40,7 +40,7 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
         const QString name = QLatin1String(c.fileName);
         const QString message = c.check(folder + QLatin1Char('/') + name, texts);
         if (!message.isEmpty()) {
-            io.err << name << ": " << message << "\n";
+            io.out << name << ": " << message << "\n";
             failed = true;
         }
     }

@@ -74,15 +74,15 @@ void TestCheckCommand::check() {
         QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), file));
     const Run run = cli({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QString());
     if (message.isEmpty()) {
-        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, QString());
     } else if (message.startsWith(QLatin1Char('('))) {
-        QVERIFY2(run.err.startsWith(QStringLiteral("ParGen.xml: ")) && run.err.contains(message) &&
-                     run.err.count(QLatin1Char('\n')) == 1,
-                 qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("ParGen.xml: ")) && run.out.contains(message) &&
+                     run.out.count(QLatin1Char('\n')) == 1,
+                 qPrintable(run.out));
     } else {
-        QCOMPARE(run.err, QStringLiteral("ParGen.xml: ") + message + QLatin1Char('\n'));
+        QCOMPARE(run.out, QStringLiteral("ParGen.xml: ") + message + QLatin1Char('\n'));
     }
     // The check never touches the file.
     if (!file.isNull())
