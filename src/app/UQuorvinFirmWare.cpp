@@ -8,6 +8,7 @@
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "gsdml/UProfinetFileName.h"
+#include "hart/UHART_Scan.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
 #include "texts/UAbout.h"
@@ -213,6 +214,8 @@ void TFQuorvinFirmWare::Change_Language() {
         m_boot->Set_Lang();
     if (m_parGen)
         m_parGen->Set_Lang();
+    if (m_hartScan)
+        m_hartScan->Set_Lang();
 }
 
 void TFQuorvinFirmWare::Set_Files() {
@@ -222,6 +225,7 @@ void TFQuorvinFirmWare::Set_Files() {
 void TFQuorvinFirmWare::createWindows() {
     // In this order: HART scan, New, Open, About, Options, communication parameters,
     // HART variables, update, PROFINET file name.
+    m_hartScan = new TFHART_Scan(m_ws, m_messages, this);
     m_newProject = new TFNew_Project(m_ws, m_messages, this);
     m_openConf = new TFOpenConf(m_ws, m_messages, this);
     m_about = new TFAbout(m_ws, m_messages, this);

@@ -24,3 +24,4 @@ int cmdGsdmlName(const QStringList& args, Cli::Io& io);
 int cmdJob(const QStringList& args, Cli::Io& io);
 int cmdCheck(const QStringList& args, Cli::Io& io);
 int cmdCheckVersion(const QStringList& args, Cli::Io& io);
+int cmdScan(const QStringList& args, Cli::Io& io);

@@ -19,6 +19,7 @@ const Command Commands[] = {
     {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]", cmdJob},
     {"check", "check CONFIG_DIR", cmdCheck},
     {"check-version", "check-version [--base http://HOST:PORT]", cmdCheckVersion},
+    {"scan", "scan IP [--devices NN] [--port PORT]", cmdScan},
 };
 
 void printUsage(QTextStream& err) {

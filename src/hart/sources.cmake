@@ -1,1 +1,13 @@
 # Sources of this subsystem: core files in quorvin_core, windows in quorvin_gui.
+
+# HART network scan: protocol state machine, UDP endpoint, worker thread, device records;
+# its results window.
+target_sources(quorvin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceRecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScanMachine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UdpEndpoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UHART_Thread.cpp
+)
+target_sources(quorvin_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/UHART_Scan.cpp
+)

@@ -1,0 +1,321 @@
+#include "app/Workspace.h"
+#include "hart/DeviceRecord.h"
+#include "hart/UHART_Scan.h"
+#include "hart/UHART_Thread.h"
+
+#include "ScriptedMessages.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray record(quint8 firstAddressByte, const QVector<DeviceRecord::Entry>& entries) {
+    DeviceRecord::Fields f;
+    f.address[0] = firstAddressByte;
+    f.preambles = 5;
+    f.name = "DEV";
+    f.entries = entries;
+    return DeviceRecord::build(f);
+}
+
+// Two devices with listed variables around one without: rows 1, 2 (device 0), 3 (device 2).
+QVector<QByteArray> threeDevices() {
+    return {record(0x10, {{246, 65, 7}, {3, 0, 0}, {247, 64, 32}}), record(0x11, {{20, 0, 0}}),
+            record(0x12, {{245, 84, 39}})};
+}
+
+} // namespace
+
+class TestScanWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layoutAndTexts();
+    void dotKeyMovesToTheNextPart_data();
+    void dotKeyMovesToTheNextPart();
+    void views_data();
+    void views();
+    void resultRows();
+    void emptyGrid_data();
+    void emptyGrid();
+    void selectionBoxes();
+    void okHandsTheResultsToTheEditor();
+    void reopeningShowsTheStartView();
+
+private:
+    template <class T> T* find(const char* name) {
+        T* w = m_window->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QTableWidget* grid() { return find<QTableWidget>("ASG"); }
+
+    QTemporaryDir* m_dir = nullptr;
+    Workspace* m_ws = nullptr;
+    ScriptedMessages m_messages;
+    TFHART_Scan* m_window = nullptr;
+};
+
+void TestScanWindow::init() {
+    m_dir = new QTemporaryDir;
+    m_ws = new Workspace(m_dir->path());
+    m_ws->setupFolders();
+    m_ws->Lang_Texts.Set_Default_Texts();
+    m_window = new TFHART_Scan(*m_ws, m_messages);
+    // Nothing of these tests reaches the network: the worker only listens.
+    m_window->setConverterPort(9);
+}
+
+void TestScanWindow::cleanup() {
+    delete m_window;
+    delete m_ws;
+    delete m_dir;
+    QVERIFY(m_messages.shown.isEmpty());
+}
+
+void TestScanWindow::layoutAndTexts() {
+    QCOMPARE(m_window->size(), QSize(1000, 337));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("HART Scan"));
+    QCOMPARE(find<QLabel>("L_SW_Code")->text(), QStringLiteral("HART Scan"));
+    QCOMPARE(find<QLabel>("L_SW_Desc")->text(), QStringLiteral("Scan & Decode HART Network"));
+    const char* initial[4] = {"192", "168", "2", "107"};
+    for (int i = 0; i < 4; ++i) {
+        auto* edit = m_window->findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i + 1));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QLatin1String(initial[i]));
+        QCOMPARE(edit->toolTip(), m_ws->Lang_Texts[1603 + i]);
+    }
+    auto* count = find<QComboBox>("CB_Discovery_NumDevs");
+    QCOMPARE(count->count(), 64);
+    QCOMPARE(count->itemText(0), QStringLiteral("01"));
+    QCOMPARE(count->itemText(8), QStringLiteral("09"));
+    QCOMPARE(count->itemText(63), QStringLiteral("64"));
+    QCOMPARE(count->currentText(), QStringLiteral("64"));
+    QVERIFY(!count->isEditable());
+    QCOMPARE(find<QLabel>("L_Wait")->text(), QStringLiteral("Waiting..."));
+    QCOMPARE(find<QPushButton>("Btn_SelectAll")->text(), QStringLiteral("Select All"));
+
+    const int widths[8] = {40, 50, 120, 120, 160, 120, 120, 120};
+    const char* titles[8] = {"N",           "Enable",   "Device Address",     "Preamble Count",
+                             "Device Name", "Var Code", "Var Classification", "Var Unit Code"};
+    for (int c = 0; c < 8; ++c) {
+        QCOMPARE(grid()->columnWidth(c), widths[c]);
+        QCOMPARE(grid()->horizontalHeaderItem(c)->text(), QLatin1String(titles[c]));
+    }
+
+    // A change of language re-texts the window; the fixed captions stay.
+    m_ws->Lang_Texts.applyLanguageText(QStringLiteral(
+        "STR1601 = Scansione && decodifica\nSTR1615 = Avvia\nSTR1630 = Indirizzo\n"));
+    m_window->Set_Lang();
+    QCOMPARE(find<QLabel>("L_SW_Desc")->text(), QStringLiteral("Scansione & decodifica"));
+    QCOMPARE(find<QPushButton>("Btn_StartScan")->text(), QStringLiteral("Avvia"));
+    QCOMPARE(grid()->horizontalHeaderItem(2)->text(), QStringLiteral("Indirizzo"));
+    QCOMPARE(find<QLabel>("L_SW_Code")->text(), QStringLiteral("HART Scan"));
+    QCOMPARE(find<QPushButton>("Btn_UnSelectAll")->text(), QStringLiteral("Unselect All"));
+}
+
+void TestScanWindow::dotKeyMovesToTheNextPart_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("keypad");
+    QTest::newRow("first") << 1 << 2 << false;
+    QTest::newRow("second, keypad") << 2 << 3 << true;
+    QTest::newRow("third") << 3 << 4 << false;
+    QTest::newRow("fourth does nothing") << 4 << 4 << false;
+}
+
+void TestScanWindow::dotKeyMovesToTheNextPart() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, keypad);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QLineEdit* edits[5] = {};
+    for (int i = 1; i <= 4; ++i)
+        edits[i] = m_window->findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i));
+    edits[from]->setFocus();
+    QTest::keyClick(edits[from], Qt::Key_Period, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), edits[to]);
+    const char* initial[5] = {"", "192", "168", "2", "107"};
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(edits[i]->text(), QLatin1String(initial[i]));
+    // Other keys are typed as usual.
+    QTest::keyClick(edits[to], Qt::Key_5);
+    QVERIFY(edits[to]->text().endsWith(QLatin1Char('5')));
+}
+
+void TestScanWindow::views_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QStringList>("buttons"); // "name@left"
+    QTest::newRow("start") << 1 << "P_HART_Init_Scan" << QStringList{"Btn_StartScan@16"};
+    QTest::newRow("scanning") << 2 << "P_HART_Scan_Wait" << QStringList{};
+    QTest::newRow("result") << 3 << "P_HART_View_Vars"
+                            << QStringList{"Btn_OK@16", "Btn_Cancel@167", "Btn_SelectAll@318",
+                                           "Btn_UnSelectAll@469", "Btn_ScanAgain@620"};
+    QTest::newRow("failure") << 4 << "P_HART_Scan_Wait" << QStringList{"Btn_ScanAgain@16"};
+}
+
+void TestScanWindow::views() {
+    QFETCH(int, status);
+    QFETCH(QString, panel);
+    QFETCH(QStringList, buttons);
+    m_window->show();
+    m_window->Show_Form(status);
+    for (const char* name : {"P_HART_Init_Scan", "P_HART_Scan_Wait", "P_HART_View_Vars"}) {
+        auto* p = find<QFrame>(name);
+        QCOMPARE(p->isVisible(), panel == QLatin1String(name));
+        QCOMPARE(p->geometry(), QRect(0, 69, 1000, 228));
+    }
+    QStringList shown;
+    for (auto* b : m_window->findChildren<QPushButton*>()) {
+        if (b->isVisible()) {
+            shown << QStringLiteral("%1@%2").arg(b->objectName()).arg(b->x());
+            QCOMPARE(b->size(), QSize(145, 28));
+        }
+    }
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+}
+
+void TestScanWindow::resultRows() {
+    m_window->Show_Vars(3, threeDevices());
+    QCOMPARE(m_window->resultRowCount(), 3);
+    const QStringList expected[3] = {
+        {"1", "", "0x1000000000", "5", "Primary Variable", "Pressure", "bar (bars)"},
+        {"2", "", "0x1000000000", "5", "Secondary Variable", "Temperature", "°C (degrees Celsius)"},
+        {"3", "", "0x1200000000", "5", "Loop Current", "Current", "mA (milliamperes)"}};
+    const QColor colours[3] = {QColor(0xE0, 0xFA, 0xFE), QColor(0xE0, 0xFA, 0xFE),
+                               QColor(0xE0, 0xFA, 0xFE)};
+    for (int r = 1; r <= 3; ++r) {
+        const QStringList& row = expected[r - 1];
+        QCOMPARE(m_window->resultCell(r, 0), row[0]);
+        QVERIFY(m_window->isResultTicked(r));
+        for (int c = 2; c <= 3; ++c)
+            QCOMPARE(m_window->resultCell(r, c), row[c]);
+        QCOMPARE(m_window->resultCell(r, 4), QStringLiteral("DEV") + QString(29, QLatin1Char(' ')));
+        for (int c = 5; c <= 7; ++c)
+            QCOMPARE(m_window->resultCell(r, c), row[c - 1]);
+        QTableWidgetItem* box = grid()->item(r - 1, 1);
+        QCOMPARE(box->background().color(), QColor(0xFF, 0xD8, 0xB0));
+        QVERIFY(box->flags() & Qt::ItemIsUserCheckable);
+        for (int c = 0; c < 8; ++c)
+            QVERIFY(!(grid()->item(r - 1, c)->flags() & Qt::ItemIsEditable));
+        for (int c = 2; c < 8; ++c)
+            QCOMPARE(grid()->item(r - 1, c)->background().color(), colours[r - 1]);
+    }
+    // Devices 0 and 2 are both even; an odd device takes the other colour.
+    m_window->Show_Vars(2, {record(1, {{246, 0, 0}}), record(2, {{246, 0, 0}})});
+    QCOMPARE(grid()->item(1, 2)->background().color(), QColor(0xA8, 0xFF, 0xA8));
+}
+
+void TestScanWindow::emptyGrid_data() {
+    QTest::addColumn<int>("numDevices");
+    QTest::addColumn<QVector<QByteArray>>("devices");
+    QTest::newRow("before any scan") << -1 << QVector<QByteArray>();
+    QTest::newRow("no device") << 0 << threeDevices();
+    QTest::newRow("no listed variable")
+        << 2 << QVector<QByteArray>{record(1, {{0, 0, 0}}), record(2, {})};
+}
+
+void TestScanWindow::emptyGrid() {
+    QFETCH(int, numDevices);
+    QFETCH(QVector<QByteArray>, devices);
+    if (numDevices >= 0) {
+        m_window->Show_Vars(3, threeDevices());
+        m_window->Show_Vars(numDevices, devices);
+    }
+    QCOMPARE(m_window->resultRowCount(), 1);
+    QCOMPARE(m_window->resultCell(1, 0), QStringLiteral("1"));
+    QTableWidgetItem* box = grid()->item(0, 1);
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    QCOMPARE(box->background().color(), QColor(0xFF, 0xD8, 0xB0));
+    for (int c = 2; c < 8; ++c) {
+        QCOMPARE(m_window->resultCell(1, c), QString());
+        QCOMPARE(grid()->item(0, c)->background().color(), QColor(Qt::white));
+        QVERIFY(!(grid()->item(0, c)->flags() & Qt::ItemIsEditable));
+    }
+    // The placeholder is not a result: Select All leaves it unticked.
+    m_window->Show_Form(3);
+    find<QPushButton>("Btn_SelectAll")->click();
+    QVERIFY(!m_window->isResultTicked(1));
+}
+
+void TestScanWindow::selectionBoxes() {
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->Show_Vars(3, threeDevices());
+    m_window->Show_Form(3);
+    find<QPushButton>("Btn_UnSelectAll")->click();
+    for (int r = 1; r <= 3; ++r)
+        QVERIFY(!m_window->isResultTicked(r));
+    // A click in the middle of the box cell ticks it; a second clears it.
+    const QRect cell = grid()->visualItemRect(grid()->item(1, 1));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(m_window->isResultTicked(2));
+    QVERIFY(!m_window->isResultTicked(1));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!m_window->isResultTicked(2));
+    find<QPushButton>("Btn_SelectAll")->click();
+    for (int r = 1; r <= 3; ++r)
+        QVERIFY(m_window->isResultTicked(r));
+}
+
+void TestScanWindow::okHandsTheResultsToTheEditor() {
+    int result = -1;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, m_window, &QDialog::reject);
+    guard.start(20000);
+    QTimer::singleShot(0, m_window, [this] {
+        QCOMPARE(m_window->currentView(), 1);
+        m_window->Show_Vars(3, threeDevices());
+        m_window->Show_Form(3);
+        find<QPushButton>("Btn_UnSelectAll")->click();
+        grid()->item(2, 1)->setCheckState(Qt::Checked);
+        find<QPushButton>("Btn_OK")->click();
+    });
+    result = m_window->exec();
+    QVERIFY(guard.isActive());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!m_window->worker());
+    QCOMPARE(m_window->lastDeviceCount(), 3);
+    QCOMPARE(m_window->resultRowCount(), 3);
+    QVERIFY(!m_window->isResultTicked(1));
+    QVERIFY(m_window->isResultTicked(3));
+    QCOMPARE(m_window->resultCell(3, 5), QStringLiteral("Loop Current"));
+    QCOMPARE(m_window->resultCell(3, 4).size(), 32);
+}
+
+void TestScanWindow::reopeningShowsTheStartView() {
+    m_window->show();
+    QVERIFY(m_window->worker());
+    m_window->Show_Vars(3, threeDevices());
+    m_window->Show_Form(3);
+    m_window->reject();
+    QVERIFY(!m_window->worker());
+    QCOMPARE(m_window->lastDeviceCount(), 3);
+
+    m_window->show();
+    QVERIFY(m_window->worker());
+    QCOMPARE(m_window->currentView(), 1);
+    QVERIFY(!find<QPushButton>("Btn_OK")->isVisible());
+    // The rows of the earlier scan are kept, hidden.
+    QCOMPARE(m_window->resultRowCount(), 3);
+    // Closed from the start view, the count is the new worker's, which has scanned nothing.
+    m_window->reject();
+    QCOMPARE(m_window->lastDeviceCount(), 0);
+}
+
+QTEST_MAIN(TestScanWindow)
+#include "tst_ScanWindow.moc"
