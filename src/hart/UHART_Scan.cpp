@@ -196,6 +196,7 @@ void TFHART_Scan::layoutControls() {
     ASG->setGeometry(0, 0, ClientWidth, bodyHeight);
     ASG->setColumnCount(ColumnCount);
     ASG->verticalHeader()->hide();
+    ASG->verticalHeader()->setDefaultSectionSize(22);
     ASG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ASG->horizontalHeader()->setHighlightSections(false);
     ASG->setSelectionMode(QAbstractItemView::ContiguousSelection);

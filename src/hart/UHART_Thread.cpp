@@ -2,8 +2,6 @@
 
 #include "hart/UdpEndpoint.h"
 
-#include <QDeadlineTimer>
-
 namespace {
 constexpr unsigned long TickMs = 10;
 constexpr unsigned long StopGraceMs = 50;
@@ -18,11 +16,22 @@ THART_Thread::THART_Thread(const LangTexts& texts, Calls calls, quint16 converte
 
 THART_Thread::~THART_Thread() {
     FExit = true;
-    // Keep serving the worker's pending call while waiting, or a worker waiting for this
-    // thread and this thread waiting for the worker would block each other.
-    while (!wait(QDeadlineTimer(5)))
-        servePending();
-    servePending();
+    // Keep serving the worker's pending call while waiting for its loop to end, or a worker
+    // waiting for this thread and this thread waiting for the worker would block each other.
+    std::unique_lock<std::mutex> lock(m_callLock);
+    for (;;) {
+        if (m_callPending && m_pendingCall) {
+            lock.unlock();
+            servePending();
+            lock.lock();
+        } else if (m_loopEnded) {
+            break;
+        } else {
+            m_callWake.wait(lock);
+        }
+    }
+    lock.unlock();
+    wait();
 }
 
 ScanMachine::Hooks THART_Thread::makeHooks() {
@@ -76,6 +85,11 @@ void THART_Thread::run() {
     } while (!FExit);
     UDPs = nullptr;
     endpoint.close();
+    // Notified under the lock: once the owner sees the end, the worker no longer touches
+    // anything of this object.
+    std::lock_guard<std::mutex> guard(m_callLock);
+    m_loopEnded = true;
+    m_callWake.notify_all();
 }
 
 void THART_Thread::runOnOwner(const std::function<void()>& call) {
@@ -87,18 +101,19 @@ void THART_Thread::runOnOwner(const std::function<void()>& call) {
     std::unique_lock<std::mutex> lock(m_callLock);
     m_pendingCall = call;
     m_callPending = true;
-    lock.unlock();
-    QMetaObject::invokeMethod(
-        this, [this] { servePending(); }, Qt::QueuedConnection);
-    lock.lock();
-    m_callDone.wait(lock, [this] { return !m_callPending; });
+    // Posted under the lock, so that the owner, which takes the lock to run the call, sees
+    // everything the posting did.
+    QMetaObject::invokeMethod(this, "servePending", Qt::QueuedConnection);
+    m_callWake.notify_all();
+    m_callWake.wait(lock, [this] { return !m_callPending; });
 }
 
 void THART_Thread::servePending() {
     std::function<void()> call;
     {
         std::lock_guard<std::mutex> guard(m_callLock);
-        if (!m_callPending)
+        // Nothing to do when no call waits, or when this one is already being run.
+        if (!m_callPending || !m_pendingCall)
             return;
         call.swap(m_pendingCall);
     }
@@ -109,5 +124,5 @@ void THART_Thread::servePending() {
         std::lock_guard<std::mutex> guard(m_callLock);
         m_callPending = false;
     }
-    m_callDone.notify_all();
+    m_callWake.notify_all();
 }

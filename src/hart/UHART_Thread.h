@@ -59,7 +59,7 @@ private:
     ScanMachine::Hooks makeHooks();
     // Runs call on the owner's thread and returns when it has run (or was skipped).
     void runOnOwner(const std::function<void()>& call);
-    void servePending();
+    Q_INVOKABLE void servePending();
 
     Calls m_calls;
     quint16 m_converterPort;
@@ -67,8 +67,11 @@ private:
     std::atomic<quint16> m_localPort{0};
     UdpEndpoint* UDPs = nullptr; // used by the worker thread only
 
+    // The hand-over of calls to the owner and the end of the loop: the owner waits on
+    // m_callWake for either a call to serve or the loop's end; the worker for its call's end.
     std::mutex m_callLock;
-    std::condition_variable m_callDone;
+    std::condition_variable m_callWake;
     std::function<void()> m_pendingCall;
     bool m_callPending = false;
+    bool m_loopEnded = false;
 };

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -91,6 +92,7 @@ bool ConverterSim::loadDevices(const QString& fileName, QString* error) {
 
 bool ConverterSim::listen(const QHostAddress& address, quint16 port, QString* error) {
     m_socket = new QUdpSocket(this);
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     if (!m_socket->bind(address, port)) {
         *error = QStringLiteral("cannot bind %1:%2: %3")
                      .arg(address.toString())
