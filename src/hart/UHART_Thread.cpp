@@ -19,6 +19,8 @@ THART_Thread::~THART_Thread() {
     // Keep serving the worker's pending call while waiting for its loop to end, or a worker
     // waiting for this thread and this thread waiting for the worker would block each other.
     std::unique_lock<std::mutex> lock(m_callLock);
+    if (!isRunning() && !isFinished())
+        m_loopEnded = true; // the thread could not start
     for (;;) {
         if (m_callPending && m_pendingCall) {
             lock.unlock();

@@ -195,8 +195,7 @@ void TestScanWindow::resultRows() {
         {"1", "", "0x1000000000", "5", "Primary Variable", "Pressure", "bar (bars)"},
         {"2", "", "0x1000000000", "5", "Secondary Variable", "Temperature", "°C (degrees Celsius)"},
         {"3", "", "0x1200000000", "5", "Loop Current", "Current", "mA (milliamperes)"}};
-    const QColor colours[3] = {QColor(0xE0, 0xFA, 0xFE), QColor(0xE0, 0xFA, 0xFE),
-                               QColor(0xE0, 0xFA, 0xFE)};
+    const QColor even(0xE0, 0xFA, 0xFE); // devices 0 and 2
     for (int r = 1; r <= 3; ++r) {
         const QStringList& row = expected[r - 1];
         QCOMPARE(m_window->resultCell(r, 0), row[0]);
@@ -212,7 +211,7 @@ void TestScanWindow::resultRows() {
         for (int c = 0; c < 8; ++c)
             QVERIFY(!(grid()->item(r - 1, c)->flags() & Qt::ItemIsEditable));
         for (int c = 2; c < 8; ++c)
-            QCOMPARE(grid()->item(r - 1, c)->background().color(), colours[r - 1]);
+            QCOMPARE(grid()->item(r - 1, c)->background().color(), even);
     }
     // Devices 0 and 2 are both even; an odd device takes the other colour.
     m_window->Show_Vars(2, {record(1, {{246, 0, 0}}), record(2, {{246, 0, 0}})});
