@@ -1,3 +1,4 @@
+#include "app/UQuorvinFirmWare.h"
 #include "app/Workspace.h"
 #include "hart/DeviceRecord.h"
 #include "hart/UHART_Scan.h"
@@ -49,6 +50,7 @@ private slots:
     void selectionBoxes();
     void okHandsTheResultsToTheEditor();
     void reopeningShowsTheStartView();
+    void mainWindowCreatesItFirstAndRetextsIt();
 
 private:
     template <class T> T* find(const char* name) {
@@ -314,6 +316,26 @@ void TestScanWindow::reopeningShowsTheStartView() {
     // Closed from the start view, the count is the new worker's, which has scanned nothing.
     m_window->reject();
     QCOMPARE(m_window->lastDeviceCount(), 0);
+}
+
+void TestScanWindow::mainWindowCreatesItFirstAndRetextsIt() {
+    QTemporaryDir dir;
+    Workspace ws(dir.path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare main(ws, messages);
+    main.createWindows();
+    TFHART_Scan* scan = main.hartScanWindow();
+    QVERIFY(scan);
+    QDialog* firstWindow = nullptr;
+    for (QObject* child : main.children()) {
+        if ((firstWindow = qobject_cast<QDialog*>(child)))
+            break;
+    }
+    QCOMPARE(firstWindow, scan);
+    ws.Lang_Texts.applyLanguageText(QStringLiteral("STR1615 = Avvia\n"));
+    main.Change_Language();
+    QCOMPARE(scan->findChild<QPushButton*>(QStringLiteral("Btn_StartScan"))->text(),
+             QStringLiteral("Avvia"));
 }
 
 QTEST_MAIN(TestScanWindow)
