@@ -137,11 +137,12 @@ int main(int argc, char* argv[]) {
     const double wall = median(scans);
     const double sleeps = median(baseline);
     std::printf("scan of %d devices, median of %d runs\n", Devices, Runs);
-    std::printf("  protocol floor   %5d ticks x 10 ms = %8.1f ms\n", ticks, floorMs);
-    std::printf("  baseline         %5d bare sleeps    = %8.1f ms  (%.3f x floor)\n", ticks, sleeps,
+    const QByteArray floorLabel = "protocol floor: " + QByteArray::number(ticks) + " ticks x 10 ms";
+    const QByteArray baselineLabel = "baseline: " + QByteArray::number(ticks) + " bare sleeps";
+    std::printf("  %-36s %8.1f ms\n", floorLabel.constData(), floorMs);
+    std::printf("  %-36s %8.1f ms  (%.3f x floor)\n", baselineLabel.constData(), sleeps,
                 sleeps / floorMs);
-    std::printf("  worker + sim     wall time          = %8.1f ms  (%.3f x floor, %.3f x "
-                "baseline)\n",
-                wall, wall / floorMs, wall / sleeps);
+    std::printf("  %-36s %8.1f ms  (%.3f x floor, %.3f x baseline)\n",
+                "worker + simulator: wall time", wall, wall / floorMs, wall / sleeps);
     return 0;
 }
