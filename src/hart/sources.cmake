@@ -11,3 +11,9 @@ target_sources(quorvin_core PRIVATE
 target_sources(quorvin_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UHART_Scan.cpp
 )
+
+# HART variable table: file, rules, row operations; its editor window.
+target_sources(quorvin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableEditor.cpp
+)

@@ -1,0 +1,84 @@
+#include "hart/HartVariableEditor.h"
+
+#include "app/Workspace.h"
+#include "common/UserMessages.h"
+
+#include <QDir>
+
+namespace {
+
+QString fileMessage(const QString& path, const QString& reason) {
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
+}
+
+} // namespace
+
+HartVariableEditor::HartVariableEditor(Workspace& ws, UserMessages& messages)
+    : m_ws(ws), m_messages(messages) {}
+
+void HartVariableEditor::load() {
+    Num_Byte_Max = HartVariableTable::DefaultNumByteMax;
+    Do_Copy = false;
+    const HartVariableTable::LoadResult result = m_table.load(m_ws.File_HART_Variables);
+    if (result.status == HartVariableTable::LoadResult::Failed)
+        m_messages.error(fileMessage(m_ws.File_HART_Variables, result.error));
+    else if (result.ignoredRows > 0)
+        m_messages.warning(m_ws.Lang_Texts[1254]);
+}
+
+bool HartVariableEditor::Controllo_dati() {
+    const QString failure = m_table.Controllo_dati(m_ws.Lang_Texts, Num_Byte_Max);
+    if (failure.isEmpty())
+        return true;
+    m_messages.error(failure);
+    return false;
+}
+
+bool HartVariableEditor::save() {
+    if (!Controllo_dati())
+        return false;
+    QString error;
+    if (!m_table.save(m_ws.File_HART_Variables, &error)) {
+        m_messages.error(fileMessage(m_ws.File_HART_Variables, error));
+        return false;
+    }
+    return true;
+}
+
+bool HartVariableEditor::deleteRow(int r) {
+    if (!m_messages.question(m_ws.Lang_Texts[1248] + QString::number(r)))
+        return false;
+    m_table.deleteRow(r);
+    return true;
+}
+
+bool HartVariableEditor::insertRow(int r) {
+    m_table.insertRow(r);
+    return true;
+}
+
+void HartVariableEditor::copyRow(int r) {
+    m_table.copyRow(r, m_ws.Row_Clipboard);
+    Do_Copy = true;
+}
+
+bool HartVariableEditor::pasteRow(int r) {
+    if (!Do_Copy) {
+        m_messages.error(m_ws.Lang_Texts[1102]);
+        return false;
+    }
+    if (m_ws.Row_Clipboard.entries.size() != HartVariableTable::DataColumns) {
+        m_messages.error(m_ws.Lang_Texts[1101]);
+        return false;
+    }
+    if (m_table.rowHasText(r) && !m_messages.question(m_ws.Lang_Texts[1100]))
+        return false;
+    return m_table.pasteRow(r, m_ws.Row_Clipboard);
+}
+
+void HartVariableEditor::importScan(const QVector<HartScanVariable>& ticked) {
+    const bool overwrite = m_messages.question(m_ws.Lang_Texts[1249]);
+    const int leftOut = m_table.importScan(ticked, overwrite);
+    if (leftOut > 0)
+        m_messages.warning(m_ws.Lang_Texts[1253] + QString::number(leftOut));
+}
