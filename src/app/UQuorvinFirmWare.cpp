@@ -8,6 +8,7 @@
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "gsdml/UProfinetFileName.h"
+#include "hart/UHARTVariables.h"
 #include "hart/UHART_Scan.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
@@ -232,6 +233,7 @@ void TFQuorvinFirmWare::createWindows() {
     m_softOptions = new TFSoftOptions(
         m_ws, m_messages, [this] { Change_Language(); }, this);
     m_parGen = new TFParGen(m_ws, m_messages, this);
+    m_hartVariables = new TFHARTVariables(m_ws, m_messages, m_hartScan, this);
     m_boot = new TFBoot(m_ws, m_messages, this);
     m_boot->startProgram = [this](const QString& program, const QString& parameters, bool hidden) {
         Start_Program(program, parameters, hidden);
@@ -346,7 +348,7 @@ void TFQuorvinFirmWare::showParGen() {
 }
 
 void TFQuorvinFirmWare::showHartVariables() {
-    // Shows the HART variables editor.
+    m_hartVariables->exec();
 }
 
 void TFQuorvinFirmWare::PROFINET_XML() {

@@ -17,3 +17,9 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableEditor.cpp
 )
+target_sources(quorvin_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableDelegate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UHARTVariables.cpp
+)

@@ -1,0 +1,80 @@
+#include "hart/HartVariableView.h"
+
+#include "app/Workspace.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+HartVariableView::HartVariableView(const Workspace& ws, QWidget* parent)
+    : QTableView(parent), m_ws(ws) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Auto-size happens only through the setting, also on a double click at a column border.
+    disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &HartVariableView::titleDoubleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            &HartVariableView::titleDoubleClicked);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 0)
+            selectRow(index.row());
+    });
+}
+
+void HartVariableView::titleDoubleClicked(int column) {
+    if (m_ws.Double_Click_Auto_Size && column >= 0)
+        resizeColumnToContents(column);
+}
+
+QModelIndex HartVariableView::nextCell(const QModelIndex& current) const {
+    if (!model() || !current.isValid() || current.column() == 0)
+        return QModelIndex();
+    const int lastColumn = model()->columnCount() - 1;
+    if (current.column() < lastColumn)
+        return model()->index(current.row(), current.column() + 1);
+    const int row = current.row() + 1 < model()->rowCount() ? current.row() + 1 : 0;
+    return model()->index(row, 1);
+}
+
+void HartVariableView::jumpToNextCell() {
+    const QModelIndex next = nextCell(currentIndex());
+    if (next.isValid())
+        setCurrentIndex(next);
+}
+
+void HartVariableView::commitOpenEditor() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void HartVariableView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_ws.Enable_Jump_Field_Tables) {
+        jumpToNextCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void HartVariableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Enter in an open editor commits it and arrives here as SubmitModelCache.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && m_ws.Enable_Jump_Field_Tables) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        jumpToNextCell();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}

@@ -1,0 +1,172 @@
+#include "hart/UHARTVariables.h"
+
+#include "app/FormKit.h"
+#include "app/Workspace.h"
+#include "common/Constants.h"
+#include "common/UserMessages.h"
+#include "hart/HartVariableDelegate.h"
+#include "hart/HartVariableModel.h"
+#include "hart/HartVariableView.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int ClientWidth = 1150;
+constexpr int ClientHeight = 337;
+constexpr int TitleHeight = 69;
+constexpr int ButtonBandHeight = 40;
+
+const int ColumnWidths[HartVariableTable::ColumnCount] = {40,  50, 110, 100, 80, 110, 110,
+                                                          110, 40, 60,  80,  80, 160};
+
+} // namespace
+
+TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_Scan* scan,
+                                 QWidget* parent)
+    : QDialog(parent), m_ws(ws), m_messages(messages), m_scan(scan), m_editor(ws, messages) {
+    setObjectName(QStringLiteral("FHARTVariables"));
+    FormKit::applyFormStyle(this, FormKit::TableFormBackground);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    const FormKit::TitlePanel title = FormKit::makeTitlePanel(this, ClientWidth);
+    P_Title = title.P_Title;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_SW_Code->setText(Quorvin::Software_Code);
+    L_SW_Code->adjustSize();
+
+    ASG = new HartVariableView(m_ws, this);
+    ASG->setObjectName(QStringLiteral("ASG"));
+    ASG->setGeometry(0, TitleHeight, ClientWidth, ClientHeight - TitleHeight - ButtonBandHeight);
+    m_model = new HartVariableModel(m_editor.table(), this);
+    ASG->setModel(m_model);
+    ASG->setItemDelegate(new HartVariableDelegate(ASG));
+    Init_Table();
+
+    P_Button = FormKit::makeButtonPanel(this, ClientHeight - ButtonBandHeight, ClientWidth,
+                                        ButtonBandHeight);
+    const auto button = [this](const char* name, int x, void (TFHARTVariables::*slot)()) {
+        QPushButton* b = FormKit::makeButton(P_Button, QLatin1String(name), x, 6, 110, 28);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    Btn_OK = button("Btn_OK", 18, &TFHARTVariables::Btn_OKClick);
+    Btn_Cancel = button("Btn_Cancel", 134, &TFHARTVariables::Btn_CancelClick);
+    Btn_DelRow = button("Btn_DelRow", 252, &TFHARTVariables::Btn_DelRowClick);
+    Btn_InsRow = button("Btn_InsRow", 370, &TFHARTVariables::Btn_InsRowClick);
+    Btn_CopyRow = button("Btn_CopyRow", 488, &TFHARTVariables::Btn_CopyRowClick);
+    Btn_PasteRow = button("Btn_PasteRow", 606, &TFHARTVariables::Btn_PasteRowClick);
+    Btn_Scan = button("Btn_Scan", 724, &TFHARTVariables::Btn_ScanClick);
+    Btn_Scan->setText(QStringLiteral("Scan"));
+
+    setFixedSize(ClientWidth, ClientHeight);
+    Set_Lang();
+}
+
+TFHARTVariables::~TFHARTVariables() {
+    // The grid goes before the table it shows: an open cell editor would otherwise commit
+    // into the table while the dialog hides.
+    delete ASG;
+}
+
+void TFHARTVariables::Init_Table() {
+    for (int c = 0; c < HartVariableTable::ColumnCount; ++c)
+        ASG->setColumnWidth(c, ColumnWidths[c]);
+    ASG->setCurrentIndex(m_model->index(0, 1));
+}
+
+void TFHARTVariables::Set_Lang() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    setWindowTitle(t[1200]);
+    L_SW_Desc->setText(t[1201]);
+    L_SW_Desc->adjustSize();
+    const std::pair<QPushButton*, int> buttons[] = {{Btn_OK, 1202},      {Btn_Cancel, 1203},
+                                                    {Btn_DelRow, 1204},  {Btn_InsRow, 1205},
+                                                    {Btn_CopyRow, 1206}, {Btn_PasteRow, 1207}};
+    for (const auto& [b, index] : buttons) {
+        b->setText(t[index]);
+        b->setToolTip(t[index + 6]);
+    }
+    QStringList titles;
+    for (int i = 1214; i <= 1224; ++i)
+        titles << t[i];
+    titles << t[1250] << t[1225];
+    m_model->setTitles(titles);
+    Hint.clear();
+    for (int i = 1226; i <= 1235; ++i)
+        Hint << t[i];
+    Hint << t[1251] << t[1236];
+    m_model->setHints(Hint);
+}
+
+void TFHARTVariables::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFHARTVariables::FormShow() {
+    m_editor.load();
+    m_model->tableChanged();
+    ASG->clearSelection();
+    ASG->setCurrentIndex(m_model->index(0, 1));
+    ASG->scrollToTop();
+    ASG->setFocus();
+}
+
+int TFHARTVariables::currentRow() {
+    ASG->commitOpenEditor();
+    const QModelIndex current = ASG->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void TFHARTVariables::Btn_OKClick() {
+    ASG->commitOpenEditor();
+    if (m_editor.save())
+        accept();
+}
+
+void TFHARTVariables::Btn_CancelClick() {
+    reject();
+}
+
+void TFHARTVariables::Btn_DelRowClick() {
+    const int r = currentRow();
+    if (r > 0 && m_editor.deleteRow(r))
+        m_model->tableChanged();
+}
+
+void TFHARTVariables::Btn_InsRowClick() {
+    const int r = currentRow();
+    if (r > 0 && m_editor.insertRow(r))
+        m_model->tableChanged();
+}
+
+void TFHARTVariables::Btn_CopyRowClick() {
+    const int r = currentRow();
+    if (r > 0)
+        m_editor.copyRow(r);
+}
+
+void TFHARTVariables::Btn_PasteRowClick() {
+    const int r = currentRow();
+    if (r > 0 && m_editor.pasteRow(r))
+        m_model->tableChanged();
+}
+
+int TFHARTVariables::HART_Scan_Count_Var() const {
+    return 0;
+}
+
+void TFHARTVariables::Btn_ScanClick() {}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "hart/HartVariableEditor.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class HartVariableModel;
+class HartVariableView;
+class QFrame;
+class QLabel;
+class QPushButton;
+class TFHART_Scan;
+class UserMessages;
+class Workspace;
+
+// Step 3 of the main window: the grid of up to 100 HART polling rules of the active
+// configuration, with row delete, insert, copy and paste, the import of scanned variables and
+// the save to HART_Variables.xml on OK. Texted once, when created.
+class TFHARTVariables : public QDialog {
+    Q_OBJECT
+
+public:
+    TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_Scan* scan,
+                    QWidget* parent = nullptr);
+    ~TFHARTVariables() override;
+
+    void Set_Lang();
+
+    HartVariableEditor& editor() { return m_editor; }
+    HartVariableModel* model() const { return m_model; }
+    HartVariableView* grid() const { return ASG; }
+
+    // The result rows of the scan window whose selection box is ticked.
+    int HART_Scan_Count_Var() const;
+
+public slots:
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    void Btn_ScanClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Init_Table();
+    void FormShow();
+    // The grid's current row, 1 to 100, or 0 without a current cell.
+    int currentRow();
+
+    Workspace& m_ws;
+    UserMessages& m_messages;
+    TFHART_Scan* m_scan;
+    HartVariableEditor m_editor;
+    QStringList Hint;
+
+    QFrame* P_Title = nullptr;
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    HartVariableView* ASG = nullptr;
+    HartVariableModel* m_model = nullptr;
+    QFrame* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_DelRow = nullptr;
+    QPushButton* Btn_InsRow = nullptr;
+    QPushButton* Btn_CopyRow = nullptr;
+    QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_Scan = nullptr;
+};

@@ -1,0 +1,405 @@
+#include "app/Workspace.h"
+#include "hart/HartVariableModel.h"
+#include "hart/HartVariableView.h"
+#include "hart/UHARTVariables.h"
+
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Table = HartVariableTable;
+
+namespace {
+
+const QByteArray TwoRowsFile =
+    "<HART><HART_Variables>"
+    "<row Enable=\"Y\" Device_Address=\"0x0000000001\" Preamble_Count=\"5\" Var_Cmd_Type=\"Var\" "
+    "Var_Cmd_Number=\"246\" Cmd_Params=\"\" Position=\"0\" Swap=\"N\" ConvInt=\"N\" "
+    "Var_Operation=\"None\" TimeOut=\"100\" Mnemonic=\"var row\"/>"
+    "<row Enable=\"Y\" Device_Address=\"0x0000000002\" Preamble_Count=\"5\" "
+    "Var_Cmd_Type=\"Command\" Var_Cmd_Number=\"3\" Cmd_Params=\"0a\" Position=\"4\" Swap=\"N\" "
+    "ConvInt=\"N\" Var_Operation=\"\" TimeOut=\"100\" Mnemonic=\"command row\"/>"
+    "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
+
+} // namespace
+
+class TestHartVariablesWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void modelPassesTester();
+    void layoutAndTexts();
+    void headerHintsOnTitlesOnly();
+    void typeSwitchesEditability();
+    void dropDownsAcceptOnlyTheirItems();
+    void checkBoxesToggleWhereEditable();
+    void rowButtons();
+    void pasteAcrossRowTypes();
+    void pasteNeedsCopyInThisOpening();
+    void enterJump_data();
+    void enterJump();
+    void enterInEditorCommitsAndJumps();
+    void clickInColumnZeroSelectsRow();
+    void doubleClickAutoSize();
+    void okSavesOrStaysOpen();
+    void loadFailureShowsReasonAndEmptyTable();
+    void destroyedWithOpenEditor();
+
+private:
+    HartVariableView* grid() const { return m_window->grid(); }
+    HartVariableModel* model() const { return m_window->model(); }
+    QPushButton* button(const char* name) const {
+        return m_window->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QModelIndex cell(int r, int c) const { return model()->index(r - 1, c); }
+    void open() {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    QTemporaryDir m_dir;
+    Workspace* m_ws = nullptr;
+    ScriptedMessages m_messages;
+    TFHARTVariables* m_window = nullptr;
+};
+
+void TestHartVariablesWindow::init() {
+    m_ws = new Workspace(m_dir.path());
+    m_ws->setupFolders();
+    m_ws->Lang_Texts.Set_Default_Texts();
+    m_ws->Path_Project = m_dir.filePath(QStringLiteral("PROJECTS/P1"));
+    QDir().mkpath(m_ws->Path_Project);
+    m_ws->Set_Files();
+    QVERIFY(TestFiles::write(m_ws->File_HART_Variables, TwoRowsFile));
+    m_messages = ScriptedMessages();
+    m_window = new TFHARTVariables(*m_ws, m_messages, nullptr);
+}
+
+void TestHartVariablesWindow::cleanup() {
+    delete m_window;
+    m_window = nullptr;
+    delete m_ws;
+    m_ws = nullptr;
+}
+
+void TestHartVariablesWindow::modelPassesTester() {
+    QAbstractItemModelTester tester(model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    open();
+    QVERIFY(model()->setData(cell(3, Table::ColType), QStringLiteral("Command")));
+    QVERIFY(model()->setData(cell(3, Table::ColSwap), Qt::Checked, Qt::CheckStateRole) == false);
+    QVERIFY(model()->setData(cell(4, Table::ColSwap), Qt::Checked, Qt::CheckStateRole));
+    button("Btn_InsRow")->click();
+    m_messages.answers = {true};
+    button("Btn_DelRow")->click();
+}
+
+void TestHartVariablesWindow::layoutAndTexts() {
+    QCOMPARE(m_window->size(), QSize(1150, 337));
+    QCOMPARE(m_window->windowTitle(), m_ws->Lang_Texts[1200]);
+    QCOMPARE(model()->columnCount(), 13);
+    QCOMPARE(model()->rowCount(), 100);
+    const int widths[] = {40, 50, 110, 100, 80, 110, 110, 110, 40, 60, 80, 80, 160};
+    for (int c = 0; c < 13; ++c)
+        QCOMPARE(grid()->columnWidth(c), widths[c]);
+    const struct {
+        const char* name;
+        int x;
+        int caption;
+    } buttons[] = {{"Btn_OK", 18, 1202},       {"Btn_Cancel", 134, 1203},
+                   {"Btn_DelRow", 252, 1204},  {"Btn_InsRow", 370, 1205},
+                   {"Btn_CopyRow", 488, 1206}, {"Btn_PasteRow", 606, 1207},
+                   {"Btn_Scan", 724, 0}};
+    for (const auto& b : buttons) {
+        QPushButton* pb = button(b.name);
+        QVERIFY2(pb, b.name);
+        QCOMPARE(pb->geometry().size(), QSize(110, 28));
+        QCOMPARE(pb->x(), b.x);
+        QCOMPARE(pb->text(), b.caption ? m_ws->Lang_Texts[b.caption] : QStringLiteral("Scan"));
+        QCOMPARE(pb->toolTip(), b.caption ? m_ws->Lang_Texts[b.caption + 6] : QString());
+    }
+    QCOMPARE(model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("TimeOut"));
+    QCOMPARE(model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Mnemonic"));
+    QCOMPARE(model()->data(cell(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(0xFFD8B0));
+    QCOMPARE(model()->data(cell(9, 11), Qt::BackgroundRole).value<QColor>(), QColor(0xFCD6F4));
+    QCOMPARE(model()->data(cell(100, 0)).toString(), QStringLiteral("100"));
+
+    // Texted once, at creation: a later change of the table does not reach the window.
+    m_ws->Lang_Texts.applyLanguageText(QStringLiteral("STR1204 = Zap\r\nSTR1215 = On\r\n"));
+    open();
+    QCOMPARE(button("Btn_DelRow")->text(), QStringLiteral("Delete Row"));
+    QCOMPARE(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Enable"));
+}
+
+void TestHartVariablesWindow::headerHintsOnTitlesOnly() {
+    const int hints[] = {0, 1226, 1227, 1228, 1229, 1230, 1231, 1232, 1233, 1234, 1235, 1251, 1236};
+    for (int c = 0; c < 13; ++c) {
+        const QVariant hint = model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole);
+        QCOMPARE(hint.toString(), hints[c] ? m_ws->Lang_Texts[hints[c]] : QString());
+        QVERIFY(!model()->data(cell(5, c), Qt::ToolTipRole).isValid());
+    }
+}
+
+void TestHartVariablesWindow::typeSwitchesEditability() {
+    open();
+    const auto editable = [this](int r, int c) {
+        return bool(model()->flags(cell(r, c)) &
+                    (Table::isCheckBoxColumn(c) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable));
+    };
+    // Loaded rows: row 1 a variable, row 2 a command, row 3 empty (a variable row).
+    for (int r : {1, 2, 3}) {
+        const bool command = r == 2;
+        QCOMPARE(editable(r, Table::ColParams), command);
+        for (int c : {Table::ColSwap, Table::ColConvInt, Table::ColOperations})
+            QCOMPARE(editable(r, c), !command);
+        for (int c : {1, 2, 3, 4, 5, 7, 11, 12})
+            QVERIFY(editable(r, c));
+        QVERIFY(!editable(r, 0));
+    }
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    QVERIFY(model()->setData(cell(1, Table::ColType), QStringLiteral("Command")));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), cell(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), cell(1, 12));
+    QVERIFY(editable(1, Table::ColParams));
+    QVERIFY(!editable(1, Table::ColSwap) && !editable(1, Table::ColOperations));
+    QVERIFY(model()->setData(cell(1, Table::ColParams), QStringLiteral("zz")));
+
+    QVERIFY(model()->setData(cell(1, Table::ColType), QStringLiteral("Var Burst")));
+    QVERIFY(!editable(1, Table::ColParams));
+    QVERIFY(editable(1, Table::ColSwap) && editable(1, Table::ColOperations));
+    // The Params text of a row that became a variable row stays, unchecked.
+    QCOMPARE(m_window->editor().table().row(1).params, QStringLiteral("zz"));
+    QVERIFY(m_window->editor().table().Controllo_dati(m_ws->Lang_Texts).isEmpty());
+}
+
+void TestHartVariablesWindow::dropDownsAcceptOnlyTheirItems() {
+    open();
+    QVERIFY(!model()->setData(cell(1, Table::ColType), QStringLiteral("command")));
+    QVERIFY(!model()->setData(cell(1, Table::ColOperations), QStringLiteral("X 10")));
+    QVERIFY(model()->setData(cell(1, Table::ColOperations), QStringLiteral("x 10")));
+
+    // The editor of column 4 lists the three types; picking one applies it at once.
+    const QModelIndex type = cell(3, Table::ColType);
+    grid()->setCurrentIndex(type);
+    grid()->edit(type);
+    auto* combo = grid()->findChild<QComboBox*>(QStringLiteral("ASG_ComboBox"));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(2), QStringLiteral("Command"));
+    QCOMPARE(combo->currentIndex(), -1);
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    QCOMPARE(m_window->editor().table().row(3).type, QStringLiteral("Command"));
+    QVERIFY(model()->flags(cell(3, Table::ColParams)) & Qt::ItemIsEditable);
+}
+
+void TestHartVariablesWindow::checkBoxesToggleWhereEditable() {
+    open();
+    const auto clickCell = [this](int r, int c) {
+        const QRect rect = grid()->visualRect(cell(r, c));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    clickCell(1, Table::ColSwap);
+    QVERIFY(m_window->editor().table().row(1).swap);
+    clickCell(2, Table::ColSwap); // command row: read-only
+    QVERIFY(!m_window->editor().table().row(2).swap);
+    clickCell(2, Table::ColEnable);
+    QVERIFY(!m_window->editor().table().row(2).enable);
+    QCOMPARE(model()->data(cell(2, Table::ColEnable), Qt::CheckStateRole).toInt(),
+             int(Qt::Unchecked));
+}
+
+void TestHartVariablesWindow::rowButtons() {
+    open();
+    HartVariableTable& table = m_window->editor().table();
+    const HartVariableRow first = table.row(1);
+    const HartVariableRow second = table.row(2);
+
+    grid()->setCurrentIndex(cell(1, 5));
+    m_messages.answers = {false, true};
+    button("Btn_DelRow")->click();
+    QCOMPARE(table.row(1), first);
+    button("Btn_DelRow")->click();
+    QCOMPARE(table.row(1), second);
+    QCOMPARE(m_messages.shown, QStringList({"question: Are you sure to delete the Row number 1",
+                                            "question: Are you sure to delete the Row number 1"}));
+    QCOMPARE(model()->data(cell(1, Table::ColMnemonic)).toString(), QStringLiteral("command row"));
+
+    button("Btn_InsRow")->click();
+    QCOMPARE(table.row(1), HartVariableRow());
+    QCOMPARE(table.row(2), second);
+    QVERIFY(model()->flags(cell(2, Table::ColParams)) & Qt::ItemIsEditable); // moved with its type
+
+    grid()->setCurrentIndex(cell(100, 3));
+    table.row(100).mnemonic = QStringLiteral("last");
+    button("Btn_InsRow")->click();
+    QCOMPARE(table.row(100), HartVariableRow());
+    QCOMPARE(m_messages.shown.size(), 2); // insert asks nothing
+}
+
+void TestHartVariablesWindow::pasteAcrossRowTypes() {
+    open();
+    HartVariableTable& table = m_window->editor().table();
+    grid()->setCurrentIndex(cell(2, 1));
+    button("Btn_CopyRow")->click();
+    QCOMPARE(m_ws->Row_Clipboard.entries.size(), 12);
+
+    grid()->setCurrentIndex(cell(1, 1)); // a variable row with content
+    m_messages.answers = {true};
+    button("Btn_PasteRow")->click();
+    QCOMPARE(m_messages.shown, QStringList{"question: " + m_ws->Lang_Texts[1100]});
+    QCOMPARE(table.row(1), table.row(2));
+    QVERIFY(model()->flags(cell(1, Table::ColParams)) & Qt::ItemIsEditable);
+    QVERIFY(!(model()->flags(cell(1, Table::ColSwap)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!(model()->flags(cell(1, Table::ColOperations)) & Qt::ItemIsEditable));
+
+    // A row holding only a ticked Swap box is not "used": no question.
+    table.row(5).swap = true;
+    grid()->setCurrentIndex(cell(5, 1));
+    m_messages.shown.clear();
+    button("Btn_PasteRow")->click();
+    QVERIFY(m_messages.shown.isEmpty());
+    QCOMPARE(table.row(5), table.row(2));
+}
+
+void TestHartVariablesWindow::pasteNeedsCopyInThisOpening() {
+    open();
+    grid()->setCurrentIndex(cell(1, 1));
+    button("Btn_CopyRow")->click();
+    button("Btn_Cancel")->click();
+    QCOMPARE(m_window->result(), int(QDialog::Rejected));
+    QCOMPARE(m_ws->Row_Clipboard.entries.size(), 12); // survives the closing
+
+    open();
+    grid()->setCurrentIndex(cell(5, 1));
+    button("Btn_PasteRow")->click();
+    QCOMPARE(m_messages.shown, QStringList{"error: " + m_ws->Lang_Texts[1102]});
+    QCOMPARE(m_window->editor().table().row(5), HartVariableRow());
+}
+
+void TestHartVariablesWindow::enterJump_data() {
+    QTest::addColumn<bool>("jump");
+    QTest::addColumn<QPoint>("from"); // (column, row)
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("next column") << true << QPoint(3, 7) << QPoint(4, 7);
+    QTest::newRow("end of row") << true << QPoint(12, 7) << QPoint(1, 8);
+    QTest::newRow("last cell wraps") << true << QPoint(12, 100) << QPoint(1, 1);
+    QTest::newRow("column 0 stays") << true << QPoint(0, 4) << QPoint(0, 4);
+    QTest::newRow("setting off") << false << QPoint(12, 100) << QPoint(12, 100);
+}
+
+void TestHartVariablesWindow::enterJump() {
+    QFETCH(bool, jump);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    m_ws->Enable_Jump_Field_Tables = jump;
+    open();
+    grid()->setCurrentIndex(cell(from.y(), from.x()));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QSignalSpy ordinary(grid(), &QAbstractItemView::activated);
+    QApplication::sendEvent(grid(), &enter);
+    QCOMPARE(ordinary.count(), jump ? 0 : 1); // with the setting the grid consumes the key
+    QCOMPARE(grid()->currentIndex(), cell(to.y(), to.x()));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestHartVariablesWindow::enterInEditorCommitsAndJumps() {
+    m_ws->Enable_Jump_Field_Tables = true;
+    open();
+    m_window->activateWindow();
+    grid()->setFocus();
+    grid()->setCurrentIndex(cell(4, Table::ColPosition));
+    grid()->edit(cell(4, Table::ColPosition));
+    auto* edit = grid()->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(grid()->currentIndex(), cell(4, Table::ColSwap));
+    QCOMPARE(m_window->editor().table().row(4).position, QStringLiteral("12"));
+}
+
+void TestHartVariablesWindow::clickInColumnZeroSelectsRow() {
+    open();
+    const QRect rect = grid()->visualRect(cell(6, 0));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    const QModelIndexList selected = grid()->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 13);
+    for (const QModelIndex& i : selected)
+        QCOMPARE(i.row(), 5);
+}
+
+void TestHartVariablesWindow::doubleClickAutoSize() {
+    for (bool autoSize : {false, true}) {
+        m_ws->Double_Click_Auto_Size = autoSize;
+        open();
+        QHeaderView* header = grid()->horizontalHeader();
+        model()->setData(cell(1, Table::ColMnemonic), QString(80, QLatin1Char('W')));
+        const int x = header->sectionViewportPosition(Table::ColMnemonic) + 20;
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCOMPARE(grid()->columnWidth(Table::ColMnemonic) > 160, autoSize);
+        grid()->setColumnWidth(Table::ColMnemonic, 160);
+    }
+}
+
+void TestHartVariablesWindow::okSavesOrStaysOpen() {
+    open();
+    HartVariableTable& table = m_window->editor().table();
+    table.row(3) = table.row(1);
+    table.row(3).position = QStringLiteral("1440");
+    table.row(5) = table.row(1); // after the gap of row 4: checked, not written
+    button("Btn_OK")->click();
+    QCOMPARE(m_messages.shown, QStringList{"error: Error row 3" + m_ws->Lang_Texts[1246] + "1440"});
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
+
+    table.row(3).position = QStringLiteral("1439");
+    table.row(3).mnemonic = QStringLiteral("third");
+    grid()->setCurrentIndex(cell(3, Table::ColMnemonic));
+    grid()->edit(cell(3, Table::ColMnemonic));
+    auto* edit = grid()->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("typed"));
+    button("Btn_OK")->click(); // an open editor is taken in first
+    QCOMPARE(m_window->result(), int(QDialog::Accepted));
+    QVERIFY(!m_window->isVisible());
+    HartVariableTable saved;
+    QCOMPARE(saved.load(m_ws->File_HART_Variables).status, Table::LoadResult::Loaded);
+    QCOMPARE(saved.row(3).mnemonic, QStringLiteral("typed"));
+    QCOMPARE(saved.row(4), HartVariableRow());
+    QCOMPARE(saved.row(5), HartVariableRow());
+}
+
+void TestHartVariablesWindow::loadFailureShowsReasonAndEmptyTable() {
+    QVERIFY(TestFiles::write(m_ws->File_HART_Variables, "<HART><HART_Variables>"));
+    open();
+    QCOMPARE(m_messages.shown.size(), 1);
+    QVERIFY(m_messages.last().startsWith("error: "));
+    QVERIFY(m_messages.last().contains("line 1"));
+    QCOMPARE(model()->data(cell(1, Table::ColDeviceAddress)).toString(), QString());
+    QCOMPARE(model()->data(cell(1, Table::ColEnable), Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+}
+
+void TestHartVariablesWindow::destroyedWithOpenEditor() {
+    // At program end the window goes while a cell editor may still be open.
+    open();
+    grid()->setCurrentIndex(cell(2, Table::ColType));
+    grid()->edit(cell(2, Table::ColType));
+    QVERIFY(grid()->findChild<QComboBox*>());
+    delete m_window;
+    m_window = nullptr;
+}
+
+QTEST_MAIN(TestHartVariablesWindow)
+#include "tst_HartVariablesWindow.moc"
