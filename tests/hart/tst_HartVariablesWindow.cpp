@@ -1,3 +1,4 @@
+#include "app/UQuorvinFirmWare.h"
 #include "app/Workspace.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
@@ -54,6 +55,7 @@ private slots:
     void okSavesOrStaysOpen();
     void loadFailureShowsReasonAndEmptyTable();
     void destroyedWithOpenEditor();
+    void mainWindowStep3();
 
 private:
     HartVariableView* grid() const { return m_window->grid(); }
@@ -399,6 +401,37 @@ void TestHartVariablesWindow::destroyedWithOpenEditor() {
     QVERIFY(grid()->findChild<QComboBox*>());
     delete m_window;
     m_window = nullptr;
+}
+
+void TestHartVariablesWindow::mainWindowStep3() {
+    QTemporaryDir dir;
+    Workspace ws(dir.path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare main(ws, messages);
+    main.createWindows();
+    TFHARTVariables* editor = main.hartVariablesWindow();
+    QVERIFY(editor);
+    ws.activateConfiguration(QStringLiteral("P1"));
+    main.Set_Files();
+    QVERIFY(TestFiles::write(ws.File_HART_Variables, TwoRowsFile));
+
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* shown = qobject_cast<TFHARTVariables*>(QApplication::activeModalWidget())) {
+            seen = shown->editor().table().row(2).mnemonic;
+            shown->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
+        }
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(5000);
+    main.findChild<QPushButton*>(QStringLiteral("Btn_HART_Variables"))->click();
+    QCOMPARE(seen, QStringLiteral("command row"));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestHartVariablesWindow)
