@@ -339,6 +339,14 @@ QString HartVariableTable::Controllo_dati(const LangTexts& texts, int Num_Byte_M
     return QString();
 }
 
+QString HartVariableTable::checkFile(const QString& path, const LangTexts& texts) {
+    HartVariableTable table;
+    const LoadResult result = table.load(path);
+    if (result.status == LoadResult::Failed)
+        return result.error;
+    return table.Controllo_dati(texts);
+}
+
 void HartVariableTable::deleteRow(int r) {
     for (int k = r; k < RowCount; ++k)
         row(k) = row(k + 1);

@@ -51,6 +51,7 @@ public:
     static constexpr int ColumnCount = 13;
     static constexpr int DataColumns = 12;
     static constexpr int DefaultNumByteMax = 1440;
+    static constexpr const char* FileName = "HART_Variables.xml";
 
     enum Column {
         ColNumber = 0,
@@ -115,6 +116,10 @@ public:
     // failing rule ("Error row 3!! Preamble Count Must be Between 5 and 20"), or "" when every
     // row passes.
     QString Controllo_dati(const LangTexts& texts, int Num_Byte_Max = DefaultNumByteMax) const;
+
+    // The file as the editor loads and checks it on OK: "" when it passes (a missing file
+    // passes), else the reason it cannot be loaded or the first failing rule's message.
+    static QString checkFile(const QString& path, const LangTexts& texts);
 
     // Row operations on row r (1 to 100). Delete moves the rows below up and clears row 100;
     // insert moves rows r to 99 down (row 100 is lost) and clears row r.

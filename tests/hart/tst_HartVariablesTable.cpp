@@ -66,6 +66,7 @@ private slots:
     void saveStopsAtFirstBlankAddress();
     void saveRoundTripsAwkwardTexts();
 
+    void checkFile();
     void deleteAndInsertRows();
     void copyAndPasteRow();
     void importFillRules_data();
@@ -480,6 +481,17 @@ void TestHartVariablesTable::saveRoundTripsAwkwardTexts() {
     QCOMPARE(back.loadXml(table.toXml()).status, Table::LoadResult::Loaded);
     QCOMPARE(back.row(1).mnemonic, QStringLiteral("Dev - PV"));
     QCOMPARE(back.row(2).mnemonic, table.row(2).mnemonic);
+}
+
+void TestHartVariablesTable::checkFile() {
+    QCOMPARE(Table::checkFile(m_dir.filePath(QStringLiteral("none.xml")), m_texts), QString());
+    QCOMPARE(Table::checkFile(TestFiles::data("hart/TwoRows.xml"), m_texts), QString());
+    QVERIFY(Table::checkFile(TestFiles::data("hart/BrokenNotWellFormed.xml"), m_texts)
+                .contains("(line 3, column"));
+    const QString path = m_dir.filePath(QStringLiteral("bad.xml"));
+    QVERIFY(TestFiles::write(path, "<HART><HART_Variables><row Enable=\"N\"/><row/>"
+                                   "<row Device_Address=\"1\"/></HART_Variables></HART>"));
+    QCOMPARE(Table::checkFile(path, m_texts), "Error row 3" + m_texts[1239]);
 }
 
 void TestHartVariablesTable::deleteAndInsertRows() {
