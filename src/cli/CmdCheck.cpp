@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "hart/HartVariableTable.h"
 #include "pargen/ParGenRules.h"
 #include "texts/ULanguage.h"
 
@@ -17,6 +18,7 @@ struct FileCheck {
 
 const FileCheck FileChecks[] = {
     {ParGenFile::FileName, ParGenRules::checkFile},
+    {HartVariableTable::FileName, HartVariableTable::checkFile},
 };
 
 } // namespace
