@@ -7,6 +7,7 @@
 #include "hart/HartVariableDelegate.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
+#include "hart/UHART_Scan.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -166,7 +167,28 @@ void TFHARTVariables::Btn_PasteRowClick() {
 }
 
 int TFHARTVariables::HART_Scan_Count_Var() const {
-    return 0;
+    int count = 0;
+    for (int row = 1; m_scan && row <= m_scan->resultRowCount(); ++row) {
+        if (m_scan->isResultTicked(row))
+            ++count;
+    }
+    return count;
 }
 
-void TFHARTVariables::Btn_ScanClick() {}
+void TFHARTVariables::Btn_ScanClick() {
+    if (!m_scan)
+        return;
+    ASG->commitOpenEditor();
+    if (m_scan->exec() != QDialog::Accepted)
+        return;
+    if (m_scan->lastDeviceCount() < 1 || HART_Scan_Count_Var() < 1)
+        return;
+    QVector<HartScanVariable> ticked;
+    for (int row = 1; row <= m_scan->resultRowCount(); ++row) {
+        if (m_scan->isResultTicked(row))
+            ticked << HartScanVariable{m_scan->resultCell(row, 2), m_scan->resultCell(row, 3),
+                                       m_scan->resultCell(row, 4), m_scan->resultCell(row, 5)};
+    }
+    m_editor.importScan(ticked);
+    m_model->tableChanged();
+}

@@ -1,8 +1,10 @@
 #include "app/UQuorvinFirmWare.h"
 #include "app/Workspace.h"
+#include "hart/DeviceRecord.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
 #include "hart/UHARTVariables.h"
+#include "hart/UHART_Scan.h"
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -56,6 +58,8 @@ private slots:
     void loadFailureShowsReasonAndEmptyTable();
     void destroyedWithOpenEditor();
     void mainWindowStep3();
+    void importFromScan_data();
+    void importFromScan();
 
 private:
     HartVariableView* grid() const { return m_window->grid(); }
@@ -432,6 +436,140 @@ void TestHartVariablesWindow::mainWindowStep3() {
     main.findChild<QPushButton*>(QStringLiteral("Btn_HART_Variables"))->click();
     QCOMPARE(seen, QStringLiteral("command row"));
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestHartVariablesWindow::importFromScan_data() {
+    QTest::addColumn<QList<int>>("used"); // rows holding a rule before the import
+    QTest::addColumn<QString>("scanEnd"); // "ok", "unselect" or "cancel"
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("firstRow"); // 0: nothing imported
+    QTest::addColumn<int>("count");
+
+    QList<int> ten, ninetyNine;
+    for (int r = 1; r <= 99; ++r) {
+        ninetyNine << r;
+        if (r <= 10)
+            ten << r;
+    }
+    QTest::newRow("yes on ten rows") << ten << "ok" << true << 1 << 3;
+    QTest::newRow("no fills from the gap") << QList<int>{1, 2, 3, 5, 6} << "ok" << false << 4 << 3;
+    QTest::newRow("no, one row left") << ninetyNine << "ok" << false << 100 << 1;
+    QTest::newRow("unselect all") << ten << "unselect" << true << 0 << 0;
+    QTest::newRow("scan cancelled") << ten << "cancel" << true << 0 << 0;
+}
+
+void TestHartVariablesWindow::importFromScan() {
+    QFETCH(QList<int>, used);
+    QFETCH(QString, scanEnd);
+    QFETCH(bool, yes);
+    QFETCH(int, firstRow);
+    QFETCH(int, count);
+
+    HartVariableTable before;
+    for (int r : used) {
+        before.row(r).deviceAddress = QString::number(r);
+        before.row(r).type = QStringLiteral("Command");
+        before.row(r).swap = true;
+        before.row(r).enable = false; // not checked on OK
+        before.row(r).mnemonic = QStringLiteral("old");
+    }
+    QVERIFY(before.save(m_ws->File_HART_Variables, nullptr));
+
+    // Device 0 lists codes 246 and 247 (code 5 is not listed), device 1 lists 245; the first
+    // name is padded with zero bytes.
+    DeviceRecord::Fields first;
+    const quint8 firstAddress[5] = {0x26, 0x06, 0x12, 0x34, 0xAB};
+    std::copy(firstAddress, firstAddress + 5, first.address);
+    first.preambles = 5;
+    first.name = QByteArray("TT-101") + QByteArray(26, '\0');
+    first.entries = {{246, 65, 7}, {5, 0, 0}, {247, 64, 32}};
+    DeviceRecord::Fields second;
+    second.address[4] = 0x02;
+    second.preambles = 20;
+    second.name = "PT-7";
+    second.entries = {{245, 84, 39}};
+    const QVector<QByteArray> records{DeviceRecord::build(first), DeviceRecord::build(second)};
+
+    TFHART_Scan scan(*m_ws, m_messages);
+    scan.setConverterPort(9); // nothing is sent: no scan is started
+    TFHARTVariables window(*m_ws, m_messages, &scan);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_messages.answers = {yes};
+
+    bool scanShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TFHART_Scan*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        scanShown = true;
+        shown->Show_Vars(2, records);
+        shown->Show_Form(3);
+        if (scanEnd == QLatin1String("unselect"))
+            shown->findChild<QPushButton*>(QStringLiteral("Btn_UnSelectAll"))->click();
+        const char* close = scanEnd == QLatin1String("cancel") ? "Btn_Cancel" : "Btn_OK";
+        shown->findChild<QPushButton*>(QLatin1String(close))->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    window.findChild<QPushButton*>(QStringLiteral("Btn_Scan"))->click();
+    QVERIFY(scanShown);
+    QVERIFY(window.isVisible());
+
+    const HartVariableTable& table = window.editor().table();
+    if (firstRow == 0) {
+        QVERIFY(m_messages.shown.isEmpty());
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(table.row(r), before.row(r));
+        return;
+    }
+    QStringList expectedMessages{"question: " + m_ws->Lang_Texts[1249]};
+    if (count < 3)
+        expectedMessages
+            << QStringLiteral("warning: Table full! Variables not imported: %1").arg(3 - count);
+    QCOMPARE(m_messages.shown, expectedMessages);
+
+    const QString names[3] = {QStringLiteral("TT-101") + QString(26, QChar(0)),
+                              QStringLiteral("TT-101") + QString(26, QChar(0)),
+                              QStringLiteral("PT-7") + QString(28, QLatin1Char(' '))};
+    const struct {
+        const char* address;
+        const char* preambles;
+        const char* number;
+        const char* variable;
+    } imported[3] = {{"0x26061234AB", "5", "246", "Primary Variable"},
+                     {"0x26061234AB", "5", "247", "Secondary Variable"},
+                     {"0x0000000002", "20", "245", "Loop Current"}};
+    for (int r = 1; r <= 100; ++r) {
+        const HartVariableRow& row = table.row(r);
+        const int k = r - firstRow;
+        if (k >= 0 && k < count) {
+            QVERIFY(row.enable && !row.swap && !row.convInt);
+            QCOMPARE(row.deviceAddress, QLatin1String(imported[k].address));
+            QCOMPARE(row.preambleCount, QLatin1String(imported[k].preambles));
+            QCOMPARE(row.type, QStringLiteral("Var"));
+            QCOMPARE(row.number, QLatin1String(imported[k].number));
+            QCOMPARE(row.mnemonic, names[k] + " - " + QLatin1String(imported[k].variable));
+            QVERIFY(row.params.isEmpty() && row.position.isEmpty() && row.operation.isEmpty() &&
+                    row.timeOut.isEmpty());
+            QVERIFY(window.model()->flags(window.model()->index(r - 1, Table::ColSwap)) &
+                    Qt::ItemIsUserCheckable);
+        } else {
+            QCOMPARE(row, yes ? HartVariableRow() : before.row(r));
+        }
+    }
+
+    // The imported rows still need Position, Operations and TimeOut before OK passes.
+    m_messages.shown.clear();
+    window.findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_messages.shown, QStringList{QStringLiteral("error: Error row %1").arg(firstRow) +
+                                           m_ws->Lang_Texts[1246] + "1440"});
 }
 
 QTEST_MAIN(TestHartVariablesWindow)
