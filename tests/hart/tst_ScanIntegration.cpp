@@ -46,6 +46,25 @@ struct Recorder {
 
 constexpr int ScanTimeoutMs = 20000;
 
+// A scan window over its own program folder, with a scan of 127.0.0.1 started on port.
+struct WindowScan {
+    explicit WindowScan(quint16 port) : ws(dir.path()), window(ws, messages) {
+        ws.setupFolders();
+        ws.Lang_Texts.Set_Default_Texts();
+        window.setConverterPort(port);
+        window.show();
+        const char* address[4] = {"127", "0", "0", "1"};
+        for (int i = 0; i < 4; ++i)
+            window.findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i + 1))
+                ->setText(QLatin1String(address[i]));
+        window.findChild<QPushButton*>(QStringLiteral("Btn_StartScan"))->click();
+    }
+    QTemporaryDir dir;
+    Workspace ws;
+    ScriptedMessages messages;
+    TFHART_Scan window;
+};
+
 } // namespace
 
 class TestScanIntegration : public QObject {
@@ -182,19 +201,9 @@ void TestScanIntegration::deletingWhileACallIsPendingDoesNotDeadlock() {
 void TestScanIntegration::windowScan() {
     ScanSimProcess sim;
     QVERIFY2(sim.start({}), qPrintable(sim.output()));
-    QTemporaryDir dir;
-    Workspace ws(dir.path());
-    ws.setupFolders();
-    ws.Lang_Texts.Set_Default_Texts();
-    ScriptedMessages messages;
-    TFHART_Scan window(ws, messages);
-    window.setConverterPort(sim.port);
-    window.show();
-    const char* address[4] = {"127", "0", "0", "1"};
-    for (int i = 0; i < 4; ++i)
-        window.findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i + 1))
-            ->setText(QLatin1String(address[i]));
-    window.findChild<QPushButton*>(QStringLiteral("Btn_StartScan"))->click();
+    WindowScan scan(sim.port);
+    TFHART_Scan& window = scan.window;
+    ScriptedMessages& messages = scan.messages;
     QCOMPARE(window.currentView(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(window.currentView(), 3, ScanTimeoutMs);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("L_Discovery_Result"))->text(),
@@ -221,19 +230,8 @@ void TestScanIntegration::windowScan() {
 void TestScanIntegration::closingTheWindowMidScan() {
     ScanSimProcess sim;
     QVERIFY2(sim.start({"--search-polls", "3"}), qPrintable(sim.output()));
-    QTemporaryDir dir;
-    Workspace ws(dir.path());
-    ws.setupFolders();
-    ws.Lang_Texts.Set_Default_Texts();
-    ScriptedMessages messages;
-    TFHART_Scan window(ws, messages);
-    window.setConverterPort(sim.port);
-    window.show();
-    const char* address[4] = {"127", "0", "0", "1"};
-    for (int i = 0; i < 4; ++i)
-        window.findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i + 1))
-            ->setText(QLatin1String(address[i]));
-    window.findChild<QPushButton*>(QStringLiteral("Btn_StartScan"))->click();
+    WindowScan scan(sim.port);
+    TFHART_Scan& window = scan.window;
     auto* status = window.findChild<QLabel*>(QStringLiteral("L_Discovery_Result"));
     QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QLatin1String("Devices Search Started")),
                              ScanTimeoutMs);
