@@ -1,6 +1,6 @@
-#include "app/MessageBoxes.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 

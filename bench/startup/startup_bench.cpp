@@ -1,8 +1,8 @@
 // Time from process start to the main window shown, against a bare Qt window started the same
 // way in the same run. Run under a display, e.g.: xvfb-run -a build/bin/bench_startup [runs]
-#include "app/MessageBoxes.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "app/UNew_Project.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
+#include "ui/FormKit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "app/UOpenConf.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
+#include "common/Workspace.h"
+#include "ui/FormKit.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,12 +1,10 @@
 #include "app/UQuorvinFirmWare.h"
 
-#include "app/Desktop.h"
-#include "app/FormKit.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 #include "gsdml/UProfinetFileName.h"
 #include "hart/UHARTVariables.h"
 #include "hart/UHART_Scan.h"
@@ -16,6 +14,8 @@
 #include "texts/USoftOptions.h"
 #include "texts/VersionCheck.h"
 #include "texts/VersionCheckRunner.h"
+#include "ui/Desktop.h"
+#include "ui/FormKit.h"
 #include "update/ProgramRun.h"
 #include "update/UBoot.h"
 

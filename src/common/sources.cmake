@@ -5,4 +5,5 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RowClipboard.h
     ${CMAKE_CURRENT_LIST_DIR}/UComon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserMessages.h
+    ${CMAKE_CURRENT_LIST_DIR}/Workspace.cpp
 )

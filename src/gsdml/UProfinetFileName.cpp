@@ -1,10 +1,10 @@
 #include "gsdml/UProfinetFileName.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 #include "gsdml/UProfinetXML.h"
+#include "ui/FormKit.h"
 
 #include <QFileInfo>
 #include <QFrame>

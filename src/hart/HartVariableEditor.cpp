@@ -1,7 +1,7 @@
 #include "hart/HartVariableEditor.h"
 
-#include "app/Workspace.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "hart/HartVariableView.h"
 
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
 #include "hart/UHARTVariables.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 #include "hart/HartVariableDelegate.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
 #include "hart/UHART_Scan.h"
+#include "ui/FormKit.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "hart/UHART_Scan.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
 #include "hart/UHART_Thread.h"
+#include "ui/FormKit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "pargen/CategoryPanelGroup.h"
 
-#include "app/FormKit.h"
+#include "ui/FormKit.h"
 
 #include <QApplication>
 #include <QEvent>

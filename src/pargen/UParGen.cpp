@@ -1,11 +1,11 @@
 #include "pargen/UParGen.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 #include "pargen/CategoryPanelGroup.h"
 #include "pargen/ParGenRules.h"
+#include "ui/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "texts/UAbout.h"
 
-#include "app/Desktop.h"
-#include "app/FormKit.h"
 #include "common/Constants.h"
+#include "ui/Desktop.h"
+#include "ui/FormKit.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "texts/USoftOptions.h"
 
-#include "app/Desktop.h"
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
 #include "texts/LanguageFiles.h"
 #include "texts/VersionCheck.h"
 #include "texts/VersionCheckRunner.h"
+#include "ui/Desktop.h"
+#include "ui/FormKit.h"
 
 #include <QCheckBox>
 #include <QEvent>

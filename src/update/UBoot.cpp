@@ -1,10 +1,10 @@
 #include "update/UBoot.h"
 
-#include "app/FormKit.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
 #include "common/UComon.h"
 #include "common/UserMessages.h"
+#include "common/Workspace.h"
+#include "ui/FormKit.h"
 #include "update/ProgramRun.h"
 #include "update/UpdateJob.h"
 

@@ -1,6 +1,6 @@
-#include "app/Desktop.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
+#include "ui/Desktop.h"
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"

@@ -1,7 +1,7 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "pargen/UParGen.h"
 
 #include "ScriptedMessages.h"

@@ -1,5 +1,5 @@
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "gsdml/UProfinetFileName.h"
 #include "gsdml/UProfinetXML.h"
 

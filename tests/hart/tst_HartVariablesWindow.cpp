@@ -1,5 +1,5 @@
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"

@@ -1,4 +1,4 @@
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
 #include "hart/UHART_Scan.h"
 #include "hart/UHART_Thread.h"

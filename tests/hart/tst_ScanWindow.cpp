@@ -1,5 +1,5 @@
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
 #include "hart/UHART_Scan.h"
 #include "hart/UHART_Thread.h"

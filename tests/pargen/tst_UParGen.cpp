@@ -2,7 +2,7 @@
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "pargen/CategoryPanelGroup.h"
 #include "pargen/ParGenFile.h"
 

@@ -1,9 +1,9 @@
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "app/Desktop.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
+#include "common/Workspace.h"
 #include "texts/USoftOptions.h"
+#include "ui/Desktop.h"
 
 #include <QAtomicInt>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "app/Desktop.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
 #include "common/Constants.h"
+#include "common/Workspace.h"
 #include "texts/UAbout.h"
 #include "texts/USoftOptions.h"
+#include "ui/Desktop.h"
 
 #include <QAtomicInt>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "ScriptedEcho.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "update/UBoot.h"
 
 #include <QApplication>

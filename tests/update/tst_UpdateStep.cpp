@@ -1,7 +1,7 @@
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "app/UQuorvinFirmWare.h"
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 #include "update/IcmpEchoClient.h"
 #include "update/UBoot.h"
 

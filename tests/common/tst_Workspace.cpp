@@ -1,4 +1,4 @@
-#include "app/Workspace.h"
+#include "common/Workspace.h"
 
 #include "TestFiles.h"
 

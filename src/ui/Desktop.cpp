@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "ui/Desktop.h"
 
 #include <QDesktopServices>
 
