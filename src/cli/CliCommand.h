@@ -1,22 +1,81 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
 
-// Exit codes of quorvin-cli.
+#include <climits>
+
 namespace Cli {
+
+// Exit codes of quorvin-cli.
 constexpr int Ok = 0;
 constexpr int Failed = 1;
 constexpr int Usage = 2;
 
-// Streams of one command run; both write UTF-8.
+struct Io;
+
+// One subcommand: its name, its usage after "quorvin-cli" ("build CONFIG_DIR"), a one-line
+// summary for the help, and the function that runs it on the words after its name.
+struct Command {
+    const char* name;
+    const char* syntax;
+    const char* summary;
+    int (*run)(const QStringList& args, Io& io);
+};
+
+// Streams of one command run (both write UTF-8) and the command being run.
 struct Io {
     QTextStream& out;
     QTextStream& err;
+    const Command& command;
 };
+
+// The argument parser of one command, over QCommandLineParser. Every command accepts
+// -h/--help, which prints the command's help on stdout.
+//
+//   Cli::CommandLine line(io);
+//   const QCommandLineOption ip(QStringLiteral("ip"), QStringLiteral("..."),
+//   QStringLiteral("A.B.C.D")); line.addOption(ip);
+//   line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("the configuration folder"));
+//   int rc;
+//   if (!line.parse(args, &rc, 1, 1))
+//       return rc;           // Ok after --help, Usage after a wrong option or word count
+class CommandLine {
+public:
+    explicit CommandLine(Io& io);
+
+    void addOption(const QCommandLineOption& option);
+    void addPositional(const QString& name, const QString& description);
+
+    // Parses the words after the command's name. False when the command must stop: *exitCode
+    // is then Ok after --help (help on stdout) or Usage after an unknown option, a missing
+    // option value or a count of positional words outside [minPositional, maxPositional]
+    // (the parser's message and the usage line on stderr).
+    bool parse(const QStringList& args, int* exitCode, int minPositional = 0,
+               int maxPositional = INT_MAX);
+
+    QStringList positional() const { return m_parser.positionalArguments(); }
+    bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
+
+    // Prints "quorvin-cli: MESSAGE" (when given) and the usage line on stderr; returns Usage.
+    int usageError(const QString& message = QString()) const;
+    // "usage: quorvin-cli build CONFIG_DIR"
+    QString usageLine() const;
+    QString helpText() const;
+
+private:
+    Io& m_io;
+    QCommandLineParser m_parser;
+};
+
+// The text with every control character (below 32 and 127 to 159) written as \xNN, so that
+// nothing the program prints can move the cursor or change the terminal: "a\x1b[2Jb".
+QString printable(const QString& text);
+
 } // namespace Cli
 
-// One function per subcommand: args are the words after the subcommand's name.
 int cmdTexts(const QStringList& args, Cli::Io& io);
 int cmdBuild(const QStringList& args, Cli::Io& io);
 int cmdGsdml(const QStringList& args, Cli::Io& io);

@@ -6,15 +6,16 @@
 // build CONFIG_DIR: compiles ParGen.xml and HART_Variables.xml of the configuration folder into
 // CONFIG_DIR/bin/bank1.bin and bank2.bin, as the Update step does.
 int cmdBuild(const QStringList& args, Cli::Io& io) {
-    if (args.size() != 1 || args.at(0).startsWith(QLatin1Char('-'))) {
-        io.err << "usage: quorvin-cli build CONFIG_DIR\n";
-        return Cli::Usage;
-    }
-    QString folder = args.at(0);
+    Cli::CommandLine line(io);
+    line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 1, 1))
+        return rc;
+    QString folder = line.positional().at(0);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << folder << ": no such configuration folder\n";
+        io.err << "quorvin-cli: " << Cli::printable(folder) << ": no such configuration folder\n";
         return Cli::Failed;
     }
     ConfigurationImage image;
@@ -22,7 +23,7 @@ int cmdBuild(const QStringList& args, Cli::Io& io) {
     if (!image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
                              folder + QStringLiteral("/HART_Variables.xml"), &error) ||
         !image.Save_Banks(folder + QStringLiteral("/bin"), &error)) {
-        io.err << "quorvin-cli: " << error << "\n";
+        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;

@@ -26,13 +26,15 @@ const FileCheck FileChecks[] = {
 // check CONFIG_DIR: one "FILE: MESSAGE" line on stdout for every file that fails (the report
 // of the check); exit 1 if any fails. Usage errors and a missing folder go to stderr.
 int cmdCheck(const QStringList& args, Cli::Io& io) {
-    if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--"))) {
-        io.err << "usage: quorvin-cli check CONFIG_DIR\n";
-        return Cli::Usage;
-    }
-    const QString folder = QDir::fromNativeSeparators(args.at(0));
+    Cli::CommandLine line(io);
+    line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 1, 1))
+        return rc;
+    const QString folder = QDir::fromNativeSeparators(line.positional().at(0));
     if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << args.at(0) << " is not a folder\n";
+        io.err << "quorvin-cli: " << Cli::printable(line.positional().at(0))
+               << " is not a folder\n";
         return Cli::Failed;
     }
     LangTexts texts;
@@ -42,7 +44,7 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
         const QString name = QLatin1String(c.fileName);
         const QString message = c.check(folder + QLatin1Char('/') + name, texts);
         if (!message.isEmpty()) {
-            io.out << name << ": " << message << "\n";
+            io.out << name << ": " << Cli::printable(message) << "\n";
             failed = true;
         }
     }

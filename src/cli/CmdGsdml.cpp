@@ -8,19 +8,22 @@
 // gsdml CONFIG_DIR OUT_FILE: writes the GSDML file of the configuration in CONFIG_DIR (its
 // ParGen.xml, or the fallbacks when there is none) to OUT_FILE.
 int cmdGsdml(const QStringList& args, Cli::Io& io) {
-    if (args.size() != 2) {
-        io.err << "usage: quorvin-cli gsdml CONFIG_DIR OUT_FILE\n";
-        return Cli::Usage;
-    }
-    const QString configDir = args.at(0);
+    Cli::CommandLine line(io);
+    line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
+    line.addPositional(QStringLiteral("OUT_FILE"), QStringLiteral("The GSDML file to write."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 2, 2))
+        return rc;
+    const QString configDir = line.positional().at(0);
     if (!QFileInfo(configDir).isDir()) {
-        io.err << "quorvin-cli: " << configDir << ": no such configuration folder\n";
+        io.err << "quorvin-cli: " << Cli::printable(configDir)
+               << ": no such configuration folder\n";
         return Cli::Failed;
     }
     const QString parGen = QDir(configDir).filePath(QStringLiteral("ParGen.xml"));
     QString error;
-    if (!ProfinetXml::Build_GSDML(parGen, args.at(1), &error)) {
-        io.err << "quorvin-cli: " << error << "\n";
+    if (!ProfinetXml::Build_GSDML(parGen, line.positional().at(1), &error)) {
+        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;
@@ -28,10 +31,14 @@ int cmdGsdml(const QStringList& args, Cli::Io& io) {
 
 // gsdml-name [USER_PART]: the file name the file-name window proposes today.
 int cmdGsdmlName(const QStringList& args, Cli::Io& io) {
-    if (args.size() > 1) {
-        io.err << "usage: quorvin-cli gsdml-name [USER_PART]\n";
-        return Cli::Usage;
-    }
-    io.out << ProfinetXml::fileName(args.value(0), QDate::currentDate()) << "\n";
+    Cli::CommandLine line(io);
+    line.addPositional(QStringLiteral("USER_PART"),
+                       QStringLiteral("The user's part of the name (optional)."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 0, 1))
+        return rc;
+    io.out << Cli::printable(
+                  ProfinetXml::fileName(line.positional().value(0), QDate::currentDate()))
+           << "\n";
     return Cli::Ok;
 }

@@ -1,58 +1,119 @@
 #include "cli/CliCommand.h"
+#include "common/Constants.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
-struct Command {
-    const char* name;
-    const char* usage;
-    int (*run)(const QStringList&, Cli::Io&);
+const Cli::Command Commands[] = {
+    {"texts", "texts [--language FILE | --lng]",
+     "Prints the text table, or the defaults as a language file.", cmdTexts},
+    {"build", "build CONFIG_DIR",
+     "Compiles the configuration into CONFIG_DIR/bin/bank1.bin and bank2.bin.", cmdBuild},
+    {"gsdml", "gsdml CONFIG_DIR OUT_FILE",
+     "Writes the PROFINET GSDML file of the configuration to OUT_FILE.", cmdGsdml},
+    {"gsdml-name", "gsdml-name [USER_PART]",
+     "Prints the GSDML file name the PROFINET XML step proposes today.", cmdGsdmlName},
+    {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]",
+     "Writes PROGRAM_DIR/Ethernet_Update.xml as the update window would.", cmdJob},
+    {"check", "check CONFIG_DIR", "Runs the editors' checks on ParGen.xml and HART_Variables.xml.",
+     cmdCheck},
+    {"check-version", "check-version [--base http://HOST:PORT]",
+     "Asks the maker's site for a newer version; prints \"newer\" or \"current\".",
+     cmdCheckVersion},
+    {"scan", "scan IP [--devices NN] [--port PORT]",
+     "Scans the HART network of the converter at IP and prints the variables found.", cmdScan},
 };
 
-const Command Commands[] = {
-    {"texts", "texts [--language FILE | --lng]", cmdTexts},
-    {"build", "build CONFIG_DIR", cmdBuild},
-    {"gsdml", "gsdml CONFIG_DIR OUT_FILE", cmdGsdml},
-    {"gsdml-name", "gsdml-name [USER_PART]", cmdGsdmlName},
-    {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]", cmdJob},
-    {"check", "check CONFIG_DIR", cmdCheck},
-    {"check-version", "check-version [--base http://HOST:PORT]", cmdCheckVersion},
-    {"scan", "scan IP [--devices NN] [--port PORT]", cmdScan},
-};
+const Cli::Command* findCommand(const QString& name) {
+    for (const Cli::Command& c : Commands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
 
-void printUsage(QTextStream& err) {
-    err << "usage: quorvin-cli COMMAND [ARGS]\ncommands:\n";
-    for (const Command& c : Commands)
-        err << "  " << c.usage << "\n";
+QString usage() {
+    QString text = QStringLiteral("usage: quorvin-cli COMMAND [ARGS]\n"
+                                  "       quorvin-cli help COMMAND | COMMAND --help\n"
+                                  "       quorvin-cli --help | --version\ncommands:\n");
+    for (const Cli::Command& c : Commands)
+        text += QStringLiteral("  ") + QString::fromUtf8(c.syntax) + QLatin1Char('\n');
+    return text;
+}
+
+QString help() {
+    QString text = usage() + QStringLiteral("\n");
+    for (const Cli::Command& c : Commands) {
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QString::fromUtf8(c.name).leftJustified(13), QString::fromUtf8(c.summary));
+    }
+    return text + QStringLiteral("\nExit status: 0 success, 1 failure, 2 wrong usage.\n");
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    // Options before the command are the program's own; everything from the command's name on
+    // belongs to the command.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Prints this help."));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("Prints the program's version."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    if (!parser.parse(arguments)) {
+        err << "quorvin-cli: " << Cli::printable(parser.errorText()) << "\n" << usage();
+        return Cli::Usage;
+    }
+    if (parser.isSet(helpOption)) {
+        out << help();
+        return Cli::Ok;
+    }
+    if (parser.isSet(versionOption)) {
+        out << "quorvin-cli " << QCoreApplication::applicationVersion() << "\n";
+        return Cli::Ok;
+    }
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) {
+        err << usage();
+        return Cli::Usage;
+    }
+    QString name = words.takeFirst();
+    if (name == QLatin1String("help")) {
+        if (words.isEmpty()) {
+            out << help();
+            return Cli::Ok;
+        }
+        if (words.size() > 1) {
+            err << usage();
+            return Cli::Usage;
+        }
+        name = words.takeFirst();
+        words = QStringList{QStringLiteral("--help")};
+    }
+    const Cli::Command* command = findCommand(name);
+    if (!command) {
+        err << "quorvin-cli: unknown command \"" << Cli::printable(name) << "\"\n" << usage();
+        return Cli::Usage;
+    }
+    Cli::Io io{out, err, *command};
+    return command->run(words, io);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvin-cli"));
+    QCoreApplication::setApplicationVersion(Quorvin::ProgramVersion);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    Cli::Io io{out, err};
-
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) {
-        printUsage(err);
-        return Cli::Usage;
-    }
-    const QString name = args.takeFirst();
-    for (const Command& c : Commands) {
-        if (name == QLatin1String(c.name)) {
-            const int rc = c.run(args, io);
-            out.flush();
-            err.flush();
-            return rc;
-        }
-    }
-    err << "quorvin-cli: unknown command \"" << name << "\"\n";
-    printUsage(err);
-    return Cli::Usage;
+    const int rc = run(QCoreApplication::arguments(), out, err);
+    out.flush();
+    err.flush();
+    return rc;
 }

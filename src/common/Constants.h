@@ -7,7 +7,8 @@ namespace Quorvin {
 
 inline const QString Software_Code = QStringLiteral("SW40518");
 inline const QString Converter_Description = QStringLiteral("PROFINET / HART Master - Converter");
-inline const QString ProgramVersion = QStringLiteral("1.001");
+// The project version set in the top CMakeLists.txt, e.g. "1.001".
+inline const QString ProgramVersion = QStringLiteral(QUORVIN_VERSION);
 inline const QString ManualCode = QStringLiteral("MN40518");
 inline const QString DeviceCode = QStringLiteral("HD40518");
 inline const QString MainCaption =
