@@ -10,7 +10,6 @@ int main(int argc, char* argv[]) {
     Workspace workspace(QCoreApplication::applicationDirPath());
     MessageBoxes messages;
     TFQuorvinFirmWare mainWindow(workspace, messages);
-    mainWindow.createWindows();
-    mainWindow.show();
+    mainWindow.start();
     return app.exec();
 }

@@ -241,6 +241,11 @@ void TFQuorvinFirmWare::createWindows() {
     m_profinetFileName = new TFProfinetFileName(m_ws, m_messages, this);
 }
 
+void TFQuorvinFirmWare::start() {
+    createWindows();
+    show();
+}
+
 void TFQuorvinFirmWare::Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo) {
     ProgramRun::Start_Program(NomeSW, Parameter, tipo, updaterWaitLimitMs);
 }

@@ -35,6 +35,9 @@ public:
 
     // Creates the other windows, each once for the whole run, in the program's order.
     void createWindows();
+    // The program's start: creates the other windows and shows this one.
+    void start();
+    bool windowsCreated() const { return m_profinetFileName != nullptr; }
 
     void Set_Lang();
     void Change_Language();
