@@ -6,6 +6,7 @@
 // Run under a display, e.g.: xvfb-run -a build-rel/bin/bench_startup [runs]
 #include "app/UQuorvinFirmWare.h"
 #include "common/Workspace.h"
+#include "ui/FontWarmUp.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <vector>
 #include <xcb/damage.h>
@@ -46,7 +48,7 @@ long peakMemory() {
 }
 
 // In the child: once the window has painted and ready() holds, prints
-// "ready <monotonic ns> <peak kB>" and quits.
+// "ready <monotonic ns> <peak kB>", waits for the end of its input and quits.
 class ReadyReporter : public QObject {
 public:
     ReadyReporter(QWidget* window, std::function<bool()> ready)
@@ -71,6 +73,9 @@ private:
                 .count();
         std::printf("ready %lld %ld\n", static_cast<long long>(ns), peakMemory());
         std::fflush(stdout);
+        // The window stays until the parent has seen what it needs (it closes our input).
+        while (std::getchar() != EOF) {
+        }
         QCoreApplication::quit();
     }
 
@@ -80,6 +85,9 @@ private:
 };
 
 int runChild(int argc, char* argv[], bool mainWindow, const QString& programFolder) {
+    std::optional<FontWarmUp> fonts; // as the program's entry does it, the bare window not
+    if (mainWindow)
+        fonts.emplace();
     QApplication app(argc, argv);
     if (!mainWindow) {
         QWidget w;
@@ -130,18 +138,25 @@ public:
     };
 
     // Follows the server's events from t0 until the child's window has been mapped and
-    // painted, or the child has ended, or timeoutMs has passed.
+    // painted, or the child has ended, or timeoutMs has passed. On a busy machine this process
+    // may see the window's creation only after its first paint; the paint is then missed and
+    // the child, ready without it, is given up after a while.
     Seen follow(QProcess& child, Clock::time_point t0, int timeoutMs) {
         Seen seen;
         std::map<xcb_window_t, xcb_damage_damage_t> damages;
         xcb_window_t mapped = XCB_NONE;
         pollfd fd{xcb_get_file_descriptor(m_conn), POLLIN, 0};
+        double childReady = -1;
         while (seen.painted < 0 && msSince(t0, Clock::now()) < timeoutMs) {
             xcb_generic_event_t* event = xcb_poll_for_event(m_conn);
             if (!event) {
                 if (child.state() == QProcess::NotRunning)
                     break;
-                ::poll(&fd, 1, 50);
+                if (childReady < 0 && child.waitForReadyRead(0))
+                    childReady = msSince(t0, Clock::now());
+                if (childReady >= 0 && msSince(t0, Clock::now()) - childReady > 1000)
+                    break;
+                ::poll(&fd, 1, 20);
                 continue;
             }
             const Clock::time_point now = Clock::now();
@@ -193,6 +208,7 @@ Sample runOnce(XWatch& x, const QString& self, const QString& mode, const QStrin
     const Clock::time_point t0 = Clock::now();
     child.start(self, {QStringLiteral("--child"), mode, folder});
     const XWatch::Seen seen = x.follow(child, t0, 60000);
+    child.closeWriteChannel();
     if (!child.waitForFinished(60000))
         child.kill();
     const QList<QByteArray> words = child.readAllStandardOutput().simplified().split(' ');
@@ -246,12 +262,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::vector<Sample> bare, main;
-    for (int i = 0; i < runs; ++i) {
-        // Alternate the two so drift of the machine touches both alike.
+    int missed = 0;
+    auto complete = [](const Sample& s) { return s.mapped >= 0 && s.painted >= 0 && s.ready >= 0; };
+    while (int(bare.size()) < runs) {
+        // Alternate the two so drift of the machine touches both alike; a pair with a missed
+        // event is run again.
         const Sample b = runOnce(x, self, QStringLiteral("bare"), folder.path());
         const Sample m = runOnce(x, self, QStringLiteral("main"), folder.path());
-        if (b.ready < 0 || m.ready < 0 || b.painted < 0 || m.painted < 0)
-            return 1;
+        if (!complete(b) || !complete(m)) {
+            if (++missed > runs)
+                return 1;
+            continue;
+        }
         bare.push_back(b);
         main.push_back(m);
     }
@@ -273,5 +295,7 @@ int main(int argc, char* argv[]) {
                 med(main, &Sample::ready) / med(bare, &Sample::ready),
                 med(main, &Sample::kb) / med(bare, &Sample::kb));
     std::printf("(mapped, painted: seen by the X server; ready: the other windows created)\n");
+    if (missed)
+        std::printf("(%d pairs run again: an event was missed on the busy machine)\n", missed);
     return 0;
 }
