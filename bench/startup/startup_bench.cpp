@@ -7,12 +7,16 @@
 #include "app/UQuorvinFirmWare.h"
 #include "common/Workspace.h"
 #include "ui/FontWarmUp.h"
+#include "ui/FormKit.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QProcess>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -105,6 +109,62 @@ int runChild(int argc, char* argv[], bool mainWindow, const QString& programFold
     const int rc = app.exec();
     w.Timer_Update->stop();
     return rc;
+}
+
+// The pieces of the start, each timed when it is the first of its kind in a fresh process,
+// in the order the program meets them; printed as "name ms" lines. The icon theme and the
+// flag image are not part of the start any more, shown for what they would cost.
+int runPhases(int argc, char* argv[], const QString& programFolder) {
+    Clock::time_point t = Clock::now();
+    auto lap = [&t](const char* name) {
+        const Clock::time_point now = Clock::now();
+        std::printf("%s %.3f\n", name, msSince(t, now));
+        t = now;
+    };
+    // QUORVIN_BENCH_NO_WARMUP=1 shows the fonts' cost without the warm-up.
+    const bool warm = !qEnvironmentVariableIsSet("QUORVIN_BENCH_NO_WARMUP");
+    std::optional<FontWarmUp> fonts;
+    if (warm)
+        fonts.emplace();
+    QApplication app(argc, argv);
+    lap(warm ? "application (fonts warmed meanwhile)" : "application");
+    Workspace ws(programFolder);
+    ws.setupFolders();
+    ws.readSettings();
+    lap("folders and settings");
+    ws.loadLanguage();
+    lap("language file");
+    QFontMetrics(FormKit::formFont(8)).horizontalAdvance(QStringLiteral("Begin"));
+    lap("fonts: first text measured");
+    QFontMetrics(FormKit::formFont(8, true)).horizontalAdvance(QStringLiteral("Step 1"));
+    QFontMetrics(FormKit::formFont(24)).horizontalAdvance(QStringLiteral("SW40518"));
+    lap("fonts: bold and large");
+    QImage(ws.Path_Language + QStringLiteral("/DefaultFlag.bmp")).isNull();
+    lap("a flag image (Options window)");
+    MessageBoxes messages;
+    TFQuorvinFirmWare w(ws, messages);
+    lap("main window built");
+    bool painted = false;
+    struct PaintSeen : QObject {
+        bool* seen;
+        explicit PaintSeen(bool* s) : seen(s) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                *seen = true;
+            return false;
+        }
+    } paintSeen(&painted);
+    w.installEventFilter(&paintSeen);
+    w.show();
+    while (!painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    lap("shown and painted");
+    w.createWindows();
+    lap("the other windows");
+    w.style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    lap("an icon of the icon theme (not used)");
+    w.Timer_Update->stop();
+    return 0;
 }
 
 // The parent's view of the X server: every new top-level window gets a Damage object, so the
@@ -245,6 +305,8 @@ bool makeProgramFolder(const QString& folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 4 && QByteArray(argv[1]) == "--phases")
+        return runPhases(argc, argv, QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv, QByteArray(argv[2]) == "main", QString::fromLocal8Bit(argv[3]));
 
@@ -297,5 +359,27 @@ int main(int argc, char* argv[]) {
     std::printf("(mapped, painted: seen by the X server; ready: the other windows created)\n");
     if (missed)
         std::printf("(%d pairs run again: an event was missed on the busy machine)\n", missed);
+
+    // Where the main window's start goes, in separate processes.
+    std::vector<QByteArray> names;
+    std::map<QByteArray, std::vector<double>> phases;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.start(self, {QStringLiteral("--phases"), QStringLiteral("main"), folder.path()});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            return 1;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const int space = line.lastIndexOf(' ');
+            if (space <= 0)
+                continue;
+            const QByteArray name = line.left(space);
+            if (!phases.count(name))
+                names.push_back(name);
+            phases[name].push_back(line.mid(space + 1).toDouble());
+        }
+    }
+    std::printf("\npieces of the start, each the first of its kind, median of %d\n", runs);
+    for (const QByteArray& name : names)
+        std::printf("  %-38s %7.2f ms\n", name.constData(), median(phases[name]));
     return 0;
 }
