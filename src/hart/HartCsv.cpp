@@ -162,20 +162,25 @@ bool checkTitles(const Record& record, Fault* fault) {
 bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
     if (record.fields.size() != Table::DataColumns) {
         *fault = {record.line, 0,
-                  QStringLiteral("the line has %1 fields instead of 12").arg(record.fields.size())};
+                  QStringLiteral("the line has %1 %2 instead of 12")
+                      .arg(record.fields.size())
+                      .arg(record.fields.size() == 1 ? "field" : "fields")};
         return false;
     }
     for (int c = 1; c <= Table::DataColumns; ++c) {
-        QString value = record.fields.at(c - 1);
+        const QString value = record.fields.at(c - 1);
         const auto refuse = [&](const QString& allowed) {
             *fault = {record.line, c, QStringLiteral("%1 is not %2").arg(shown(value), allowed)};
             return false;
         };
         if (Table::isCheckBoxColumn(c)) {
-            value = value.toUpper();
-            if (value != QLatin1String("Y") && value != QLatin1String("N"))
+            const QString flag = value.toUpper();
+            if (flag != QLatin1String("Y") && flag != QLatin1String("N"))
                 return refuse(QStringLiteral("Y or N"));
-        } else if (c == Table::ColType) {
+            table.setText(r, c, flag);
+            continue;
+        }
+        if (c == Table::ColType) {
             if (!value.isEmpty() && Table::Get_Type(value).isEmpty())
                 return refuse(QStringLiteral("empty or one of ") +
                               Table::Type_SL().join(QStringLiteral(", ")));
