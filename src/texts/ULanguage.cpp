@@ -207,8 +207,8 @@ const DefaultText DefaultTexts[] = {
     {1257, "CSV files (*.csv)"},
     {1258, "The table already holds rows. Replace them with the rows of the CSV file?"},
     {1259, "The CSV file cannot be imported:"},
-    {1260, "Row %1 has no Device Address: the %2 rows with a Device Address below it will not be "
-           "saved. Save anyway?"},
+    {1260, "Row %1 has no Device Address, so the rows below it will not be saved (%2 of them hold "
+           "a Device Address). Save anyway?"},
     {1502, "Update Device by Ethernet (UDP)"},
     {1503, "Update Device Using the Ethernet Port"},
     {1506, "Insert the IP Address of Device"},
