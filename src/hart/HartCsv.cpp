@@ -139,11 +139,12 @@ bool checkTitles(const Record& record, Fault* fault) {
     const QStringList& expected = titles();
     const QString all = expected.join(QLatin1Char(','));
     if (record.fields.size() != expected.size()) {
-        *fault = {record.line, 0,
-                  QStringLiteral("the first line has %1 fields; it must hold the 12 column titles "
-                                 "%2")
-                      .arg(record.fields.size())
-                      .arg(all)};
+        *fault = {
+            record.line, 0,
+            QStringLiteral("the first line has %1 %2; it must hold the 12 column titles %3")
+                .arg(record.fields.size())
+                .arg(record.fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"),
+                     all)};
         return false;
     }
     for (int i = 0; i < int(expected.size()); ++i) {
@@ -164,7 +165,8 @@ bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
         *fault = {record.line, 0,
                   QStringLiteral("the line has %1 %2 instead of 12")
                       .arg(record.fields.size())
-                      .arg(record.fields.size() == 1 ? "field" : "fields")};
+                      .arg(record.fields.size() == 1 ? QStringLiteral("field")
+                                                     : QStringLiteral("fields"))};
         return false;
     }
     for (int c = 1; c <= Table::DataColumns; ++c) {
