@@ -40,10 +40,7 @@ bool HartVariableEditor::Controllo_dati() {
 bool HartVariableEditor::save() {
     if (!Controllo_dati())
         return false;
-    const HartVariableTable::Gap gap = m_table.gap();
-    if (gap.firstEmptyRow > 0 &&
-        !m_messages.question(
-            m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size())))
+    if (!confirmGap())
         return false;
     QString error;
     if (!m_table.save(m_ws.File_HART_Variables, &error)) {
@@ -53,12 +50,19 @@ bool HartVariableEditor::save() {
     return true;
 }
 
+bool HartVariableEditor::confirmGap() {
+    const HartVariableTable::Gap gap = m_table.gap();
+    return gap.firstEmptyRow == 0 ||
+           m_messages.question(
+               m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size()));
+}
+
 void HartVariableEditor::exportCsv() {
     const QString proposed =
         QFileInfo(m_ws.File_HART_Variables).completeBaseName() + QStringLiteral(".csv");
     const QString path =
         m_messages.saveFileName(m_ws.Path_Project, proposed, m_ws.Lang_Texts[1257]);
-    if (path.isEmpty())
+    if (path.isEmpty() || !confirmGap())
         return;
     QString error;
     if (!ProjectXml::saveFile(path, HartCsv::write(m_table), &error))

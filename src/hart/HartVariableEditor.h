@@ -34,7 +34,8 @@ public:
     // file is whole).
     bool save();
 
-    // Asks for a file and writes the rows a save would write to it as CSV.
+    // Asks for a file and writes the rows a save would write to it as CSV, asking first, as OK
+    // does, when rows with a Device Address follow a row without one.
     void exportCsv();
     // Asks for a CSV file and replaces every row with its rows, asking first when the table
     // holds rows. A file that is not a valid table shows where and why, and changes nothing.
@@ -52,6 +53,10 @@ public:
     void importScan(const QVector<HartScanVariable>& ticked);
 
 private:
+    // True when no row with a Device Address follows a row without one, or the user agrees that
+    // such rows are left out.
+    bool confirmGap();
+
     Workspace& m_ws;
     UserMessages& m_messages;
     HartVariableTable m_table;

@@ -422,9 +422,13 @@ HartVariableTable::FileReport HartVariableTable::checkFileAll(const QString& pat
                                .arg(gap.firstEmptyRow);
     }
     if (result.ignoredRows > 0) {
-        report.warnings << QStringLiteral("the file holds %1 rows beyond the 100th; they are "
-                                          "dropped at the next save")
-                               .arg(result.ignoredRows);
+        report.warnings << QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the "
+                                          "next save")
+                               .arg(result.ignoredRows == 1
+                                        ? QStringLiteral("1 row")
+                                        : QStringLiteral("%1 rows").arg(result.ignoredRows),
+                                    result.ignoredRows == 1 ? QStringLiteral("it is")
+                                                            : QStringLiteral("they are"));
     }
     // Positions in the order of their first use, each with the enabled rows that use it.
     QVector<QPair<qint64, QStringList>> positions;

@@ -239,9 +239,18 @@ void TestHartCsvWindow::gapQuestionOnOk() {
     QCOMPARE(cellText(3, Table::ColMnemonic), QStringLiteral("command row"));
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
 
+    // The export asks the same, and No writes nothing.
+    const QString csv = m_dir.filePath(QStringLiteral("gap.csv"));
+    m_messages.saveAnswers << csv;
+    m_messages.answers.prepend(false);
+    pickFromContextMenu(0, [&] { rightClickCell(3, Table::ColMnemonic); });
+    QCOMPARE(m_messages.shown.mid(2), QStringList{question});
+    QVERIFY(!QFile::exists(csv));
+    m_messages.shown.clear();
+
     // Yes saves as before: up to the first row without Device Address.
     button("Btn_OK")->click();
-    QCOMPARE(m_messages.shown, (QStringList{question, question}));
+    QCOMPARE(m_messages.shown, QStringList{question});
     QCOMPARE(m_window->result(), int(QDialog::Accepted));
     Table expected;
     expected.loadXml(TwoRowsFile);
