@@ -202,6 +202,13 @@ const DefaultText DefaultTexts[] = {
     {1252, "!! TimeOut Must be Between 0 and 0xFFFFFFFF"},
     {1253, "Table full! Variables not imported: "},
     {1254, "Only the first 100 rows of the file were loaded"},
+    {1255, "Export to CSV…"},
+    {1256, "Import from CSV…"},
+    {1257, "CSV files (*.csv)"},
+    {1258, "The table already holds rows. Replace them with the rows of the CSV file?"},
+    {1259, "The CSV file cannot be imported:"},
+    {1260, "Row %1 has no Device Address, so the rows below it will not be saved (%2 of them hold "
+           "a Device Address). Save anyway?"},
     {1502, "Update Device by Ethernet (UDP)"},
     {1503, "Update Device Using the Ethernet Port"},
     {1506, "Insert the IP Address of Device"},
