@@ -349,6 +349,7 @@ void TFHART_Scan::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     // FormShow: a new worker for this opening, and the start view.
     if (!m_worker) {
         THART_Thread::Calls calls;
@@ -389,7 +390,7 @@ bool TFHART_Scan::eventFilter(QObject* watched, QEvent* event) {
             if (i < 3) {
                 QLineEdit* next = E_Discovery_IP[i + 1];
                 if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus)
-                    next->setFocus(Qt::TabFocusReason);
+                    FormKit::focusAndSelectAll(next);
             }
             return true;
         }

@@ -352,6 +352,7 @@ void TFParGen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     loadFromFile();
     Is_Change = false;
     Move_GroupBoxs();
@@ -401,8 +402,7 @@ void TFParGen::dotKey(QLineEdit* field) {
     if (!target->isVisible() || !target->isEnabled())
         return;
     CPG->showControl(target);
-    target->setFocus(Qt::TabFocusReason);
-    target->selectAll();
+    FormKit::focusAndSelectAll(target);
 }
 
 bool TFParGen::Controllo_Dati() {
