@@ -2,6 +2,8 @@
 
 #include "hart/HartVariableTable.h"
 
+#include <functional>
+
 class UserMessages;
 class Workspace;
 
@@ -39,8 +41,11 @@ public:
     bool pasteRow(int r);
 
     // Takes the ticked scan variables after asking whether the existing rows are to be
-    // overwritten. Variables that do not fit below the start row are counted and reported.
-    void importScan(const QVector<HartScanVariable>& ticked);
+    // overwritten. Variables that do not fit below the start row are counted and reported;
+    // imported, called once the rows are in the table, lets a window show them before that
+    // report appears.
+    void importScan(const QVector<HartScanVariable>& ticked,
+                    const std::function<void()>& imported = {});
 
 private:
     Workspace& m_ws;

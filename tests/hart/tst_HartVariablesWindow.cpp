@@ -13,8 +13,10 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +90,15 @@ private:
         QTRY_COMPARE(QApplication::focusWidget(), grid()); // no editor is open any more
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // The grid's pixels as the screen holds them (not drawn afresh).
+    static QImage gridOnScreen(TFHARTVariables& window) {
+        QWidget* viewport = window.grid()->viewport();
+        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
     }
 
     QTemporaryDir m_dir;
@@ -623,9 +634,21 @@ void TestHartVariablesWindow::importFromScan() {
             modal->close();
     });
     guard.start(10000);
+    // What the screen shows of the grid when the "Table full!" warning opens over it.
+    QImage underWarning;
+    m_messages.onShown = [&](const QString& entry) {
+        if (entry.startsWith(QLatin1String("warning: ")))
+            underWarning = gridOnScreen(window);
+    };
     window.findChild<QPushButton*>(QStringLiteral("Btn_Scan"))->click();
+    m_messages.onShown = nullptr;
     QVERIFY(scanShown);
     QVERIFY(window.isVisible());
+    if (!underWarning.isNull()) {
+        // The imported rows are already drawn behind the warning.
+        QCoreApplication::processEvents();
+        QVERIFY(underWarning == gridOnScreen(window));
+    }
 
     const HartVariableTable& table = window.editor().table();
     if (firstRow == 0) {
@@ -639,6 +662,7 @@ void TestHartVariablesWindow::importFromScan() {
         expectedMessages
             << QStringLiteral("warning: Table full! Variables not imported: %1").arg(3 - count);
     QCOMPARE(m_messages.shown, expectedMessages);
+    QCOMPARE(underWarning.isNull(), count == 3);
 
     const QString names[3] = {QStringLiteral("TT-101") + QString(26, QChar(0)),
                               QStringLiteral("TT-101") + QString(26, QChar(0)),
