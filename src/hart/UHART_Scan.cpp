@@ -362,6 +362,8 @@ void TFHART_Scan::showEvent(QShowEvent* event) {
         m_worker = new THART_Thread(m_ws.Lang_Texts, calls, m_converterPort);
     }
     Show_Form(1);
+    // Typing an address replaces the one shown, box by box.
+    FormKit::focusAndSelectAll(E_Discovery_IP[0]);
 }
 
 void TFHART_Scan::done(int result) {

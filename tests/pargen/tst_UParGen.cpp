@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void defaultsWhenTheFileIsMissing();
     void typingAnAddressAcrossTheOctets();
     void dotChainRunsIntoTheGateway();
+    void opensCentredOnTheScreen();
     void typingAcrossEachDotChain_data();
     void typingAcrossEachDotChain();
     void pasteKeepsWhatFits_data();
@@ -178,6 +180,25 @@ void TestUParGen::dotChainRunsIntoTheGateway() {
     // Other fields take a dot like any character.
     replaceText(edit("E_PROFINET_TunnelPort"), QStringLiteral("1.5"));
     QCOMPARE(edit("E_PROFINET_TunnelPort")->text(), QStringLiteral("1.5"));
+}
+
+void TestUParGen::opensCentredOnTheScreen() {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    TFParGen window(*m_ws, *m_messages, &owner);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window with its frame stands in the middle of the screen (within a few pixels: the
+    // test screen is narrower than the scan window), not on its owner in the corner.
+    const QPoint centre = window.screen()->availableGeometry().center();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
 }
 
 void TestUParGen::typingAcrossEachDotChain_data() {
