@@ -109,6 +109,7 @@ void TFOpenConf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     Load_Existing_Configuration();
     ListBox1->clear();
     ListBox1->addItems(SL);

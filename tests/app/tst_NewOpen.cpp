@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -40,6 +41,8 @@ private slots:
     void typedNameComesBackAsTyped_data();
     void typedNameComesBackAsTyped();
     void ctrlClickKeepsOneItemSelected();
+    void windowsOpenCentredOnTheScreen_data();
+    void windowsOpenCentredOnTheScreen();
     void openWithEmptyListKeepsActiveConfiguration();
     void stepTwoOpensTheEditor();
     void changeOfLanguageRetextsTheWindows();
@@ -356,6 +359,36 @@ void TestNewOpen::ctrlClickKeepsOneItemSelected() {
     QCOMPARE(window.Name_Conf, QStringLiteral("gamma"));
     clickIn(&window, "Btn_OK");
     QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void TestNewOpen::windowsOpenCentredOnTheScreen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("New") << "Btn_New";
+    QTest::newRow("Open") << "Btn_Open";
+    QTest::newRow("Options") << "Btn_Opz";
+    QTest::newRow("About") << "Btn_Info";
+}
+
+void TestNewOpen::windowsOpenCentredOnTheScreen() {
+    QFETCH(QString, button);
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    auto main = makeMainWindow();
+    main->move(0, 0); // the windows must not follow it into the corner
+    QRect frame;
+    QPoint centre;
+    onModal([&](QDialog* d) {
+        frame = d->frameGeometry();
+        centre = d->screen()->availableGeometry().center();
+        d->reject();
+    });
+    clickIn(main.get(), qPrintable(button));
+    QVERIFY(frame.isValid());
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
 }
 
 void TestNewOpen::openWithEmptyListKeepsActiveConfiguration() {
