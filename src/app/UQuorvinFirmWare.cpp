@@ -330,9 +330,12 @@ void TFQuorvinFirmWare::Start_Program(const QString& NomeSW, const QString& Para
 }
 
 void TFQuorvinFirmWare::updateTimerState() {
-    if (m_ws.Enable_Internet && m_ws.Enable_Update)
-        Timer_Update->start();
-    else
+    // Enabling a timer that already runs leaves its count as it is: the next check stays a
+    // full interval after the last start, not after this call.
+    if (m_ws.Enable_Internet && m_ws.Enable_Update) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    } else
         Timer_Update->stop();
 }
 
@@ -444,9 +447,13 @@ void TFQuorvinFirmWare::Update_Device() {
     if (!m_image)
         m_image = std::make_unique<ConfigurationImage>();
     QString error;
-    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error) ||
-        !m_image->Save_Banks(m_ws.binFolder(), &error)) {
+    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error)) {
         m_messages.error(error);
+        return;
+    }
+    if (!m_image->Save_Banks(m_ws.binFolder(), &error)) {
+        // The core names the file and the system's reason; the line above says what failed.
+        m_messages.error(m_ws.Lang_Texts[60] + QLatin1Char('\n') + error);
         return;
     }
     m_boot->Form_Type = 1;

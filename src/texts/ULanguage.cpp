@@ -42,6 +42,7 @@ const DefaultText DefaultTexts[] = {
     {28, "Set The HART Variables Access"},
     {33, "PROFINET XML"},
     {34, "Create the GSDML File for PROFINET"},
+    {60, "Error! The configuration image cannot be written:"},
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
     {102, "Name of the new Configuration"},
