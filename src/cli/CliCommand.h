@@ -84,3 +84,7 @@ int cmdJob(const QStringList& args, Cli::Io& io);
 int cmdCheck(const QStringList& args, Cli::Io& io);
 int cmdCheckVersion(const QStringList& args, Cli::Io& io);
 int cmdScan(const QStringList& args, Cli::Io& io);
+int cmdInspect(const QStringList& args, Cli::Io& io);
+int cmdRestore(const QStringList& args, Cli::Io& io);
+int cmdDiff(const QStringList& args, Cli::Io& io);
+int cmdReport(const QStringList& args, Cli::Io& io);
