@@ -279,9 +279,25 @@ QByteArray CommissioningReport::html() const {
 }
 
 QByteArray CommissioningReport::pdf() const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
+    writer.setTitle(QStringLiteral("Commissioning report: ") + m_name);
+    writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
+    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
+    const double footer = writer.resolution() * 10 / 25.4; // 10 mm for the page number
+    const QSizeF page(paper.width(), paper.height() - footer);
+
+    // Everything that shapes the layout is set before the content, so it is laid out once.
     const DataAreaPicture area(m_rows);
     PictureHandler handler(area);
     QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&writer);
+    doc.documentLayout()->registerHandler(PictureObject, &handler);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(page);
     QFont font(FontFamily);
     font.setPointSizeF(8.5);
     doc.setDefaultFont(font);
@@ -289,7 +305,6 @@ QByteArray CommissioningReport::pdf() const {
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(wrap);
     doc.setDefaultStyleSheet(QLatin1String(Style));
-    doc.documentLayout()->registerHandler(PictureObject, &handler);
     doc.setHtml(body(PicturePlaceholder));
     QTextCursor at = doc.find(PicturePlaceholder);
     if (!at.isNull()) {
@@ -298,21 +313,6 @@ QByteArray CommissioningReport::pdf() const {
         at.insertText(QString(QChar::ObjectReplacementCharacter), object);
     }
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-    writer.setTitle(QStringLiteral("Commissioning report: ") + m_name);
-    writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
-
-    // Pages of the text body, with a line for the page number under each.
-    doc.documentLayout()->setPaintDevice(&writer);
-    doc.setDocumentMargin(0);
-    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double footer = writer.resolution() * 10 / 25.4; // 10 mm
-    const QSizeF page(paper.width(), paper.height() - footer);
-    doc.setPageSize(page);
     const int pages = doc.pageCount();
     QPainter painter(&writer);
     QFont small(FontFamily);
