@@ -15,6 +15,7 @@ private slots:
     void damage_data();
     void damage();
     void builtWithoutParGen();
+    void mutatedBanksNeverReadOutside();
     void diffLines();
 };
 
@@ -202,6 +203,31 @@ void TestBankDecoder::builtWithoutParGen() {
                         "Position=\"10\" Swap=\"N\" ConvInt=\"N\" Var_Operation=\"None\" "
                         "TimeOut=\"500\" Mnemonic=\"\"/></HART_Variables></HART>"
                         "<!--SW_VERSION = 1.001-->"));
+}
+
+void TestBankDecoder::mutatedBanksNeverReadOutside() {
+    // Random bytes changed in golden banks, some cut: whatever the fields say (huge counts,
+    // addresses and lengths), decoding stays inside the files (the sanitizers watch) and a
+    // change that alters the bytes is a problem unless it rebuilds the same banks.
+    QRandomGenerator random(16);
+    const QByteArray b1 = bank("gateway_on", "bank1.bin");
+    const QByteArray b2 = bank("row_fields", "bank2.bin");
+    for (int run = 0; run < 400; ++run) {
+        QByteArray m1 = b1;
+        QByteArray m2 = b2;
+        QByteArray& target = random.bounded(2) ? m1 : m2;
+        for (int n = random.bounded(1, 4); n > 0; --n)
+            target[random.bounded(int(target.size()))] = char(random.bounded(256));
+        if (random.bounded(4) == 0)
+            target.truncate(random.bounded(int(target.size())));
+        const BankContents c = BankDecoder::decode(m1, m2);
+        if (c.problems.isEmpty()) {
+            QString error;
+            QTemporaryDir dir;
+            QVERIFY2(ImageReadBack::restore(m1, m2, dir.filePath("conf"), false, &error),
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(error)));
+        }
+    }
 }
 
 void TestBankDecoder::diffLines() {
