@@ -10,6 +10,7 @@
 #include "hart/UHART_Scan.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
+#include "report/CommissioningReport.h"
 #include "texts/UAbout.h"
 #include "texts/USoftOptions.h"
 #include "texts/VersionCheck.h"
@@ -21,8 +22,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -232,6 +235,25 @@ bool TFQuorvinFirmWare::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFQuorvinFirmWare::contextMenuEvent(QContextMenuEvent* event) {
+    // Clicks on the labels inside the frame arrive here too, since labels pass them on.
+    const bool onFrame = Shape2->geometry().contains(event->pos());
+    if (event->reason() == QContextMenuEvent::Mouse && !onFrame) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PM_Configuration"));
+    QAction* report = menu.addAction(m_ws.Lang_Texts[40]);
+    report->setObjectName(QStringLiteral("MI_Commissioning_Report"));
+    connect(report, &QAction::triggered, this, &TFQuorvinFirmWare::Commissioning_Report);
+    menu.exec(onFrame ? event->globalPos() : Shape2->mapToGlobal(Shape2->rect().center()));
+}
+
+void TFQuorvinFirmWare::Commissioning_Report() {
+    ::Commissioning_Report(m_ws, m_messages);
 }
 
 void TFQuorvinFirmWare::updateConfigurationLabels() {
