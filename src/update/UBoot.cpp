@@ -183,9 +183,11 @@ void TFBoot::Btn_UpdateClick() {
         m_ws.Last_Update_Option = CB_Update_Options->currentIndex();
         m_ws.Last_Read_Back = CB_Update_Option_Read_Back->isChecked();
         QString error;
-        if (Compile_XML_Parameter_New_Boot(&error))
-            startProgram(ProgramRun::updaterProgram(m_ws.Path_Program), QString(), false);
-        else
+        if (Compile_XML_Parameter_New_Boot(&error)) {
+            const ProgramRun::UpdaterCommand updater =
+                ProgramRun::updaterCommand(m_ws.Path_Program, m_ws.shippedUpdater);
+            startProgram(updater.program, updater.parameters, false);
+        } else
             m_messages.error(error);
     } else if (ping_res() == 2) {
         m_messages.warning(m_ws.Lang_Texts[1536]);
