@@ -62,6 +62,7 @@ int main(int argc, char* argv[]) {
     if (const int rc = answerCommandLine(QApplication::arguments(), true); rc >= 0)
         return rc;
     QApplication::setApplicationName(QStringLiteral("Quorvin"));
+    QApplication::setDesktopFileName(QStringLiteral("com.velmar.Quorvin"));
     const ProgramFolders::Layout folders = ProgramFolders::atStart();
     Workspace workspace(folders.programFolder);
     workspace.shippedUpdater = folders.shippedUpdater;
