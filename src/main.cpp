@@ -2,6 +2,7 @@
 #include "common/Constants.h"
 #include "common/ProgramFolders.h"
 #include "common/Workspace.h"
+#include "ui/FontWarmUp.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
         raw << QString::fromLocal8Bit(argv[i]);
     if (const int rc = answerCommandLine(raw, false); rc >= 0)
         return rc;
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     if (const int rc = answerCommandLine(QApplication::arguments(), true); rc >= 0)
         return rc;
@@ -68,7 +70,6 @@ int main(int argc, char* argv[]) {
     workspace.shippedUpdater = folders.shippedUpdater;
     MessageBoxes messages;
     TFQuorvinFirmWare mainWindow(workspace, messages);
-    mainWindow.createWindows();
-    mainWindow.show();
+    mainWindow.start();
     return app.exec();
 }

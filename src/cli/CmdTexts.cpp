@@ -5,8 +5,22 @@
 #include <QFileInfo>
 #include <cstdio>
 
+namespace {
+
+int cannotRead(Cli::Io& io, const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    io.err << "quorvin-cli: cannot read " << Cli::printable(path) << ": " << file.errorString()
+           << "\n";
+    return Cli::Failed;
+}
+
+} // namespace
+
 // texts [--language FILE]: the text table after the defaults and that language file, one
 // "index<TAB>text" line per index. texts --lng: the defaults as a language file.
+// texts --missing FILE: "index<TAB>English text" for every text with an English default that
+// FILE does not set, the translator's to-do list.
 int cmdTexts(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption languageOption(
@@ -14,14 +28,33 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
         QStringLiteral("FILE"));
     const QCommandLineOption lngOption(QStringLiteral("lng"),
                                        QStringLiteral("Print the defaults as a language file."));
+    const QCommandLineOption missingOption(
+        QStringLiteral("missing"),
+        QStringLiteral("List the texts with an English default that this language file does "
+                       "not set."),
+        QStringLiteral("FILE"));
     line.addOption(languageOption);
     line.addOption(lngOption);
+    line.addOption(missingOption);
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 0, 0))
         return rc;
+    const int modes = int(line.isSet(lngOption)) + int(line.isSet(languageOption)) +
+                      int(line.isSet(missingOption));
+    if (modes > 1)
+        return line.usageError(QStringLiteral("use only one of --language, --lng and --missing"));
+    if (line.isSet(missingOption)) {
+        const QString file = line.value(missingOption);
+        QSet<int> set;
+        if (!LangTexts::indicesSetByFile(file, &set))
+            return cannotRead(io, file);
+        LangTexts defaults;
+        defaults.Set_Default_Texts();
+        for (int i : LangTexts::untranslated(set))
+            io.out << i << '\t' << Cli::printable(defaults.at(i)) << '\n';
+        return Cli::Ok;
+    }
     if (line.isSet(lngOption)) {
-        if (line.isSet(languageOption))
-            return line.usageError();
         io.out.flush();
         const QByteArray bytes = LangTexts::defaultsAsLanguageFile();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -31,13 +64,8 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
     const QString language = line.value(languageOption);
     LangTexts texts;
     texts.Set_Default_Texts();
-    if (!language.isEmpty() && !texts.Read_Language_File(language)) {
-        QFile file(language);
-        file.open(QIODevice::ReadOnly);
-        io.err << "quorvin-cli: cannot read " << Cli::printable(language) << ": "
-               << file.errorString() << "\n";
-        return Cli::Failed;
-    }
+    if (!language.isEmpty() && !texts.Read_Language_File(language))
+        return cannotRead(io, language);
     for (int i = 0; i < texts.size(); ++i)
         io.out << i << '\t' << Cli::printable(texts.at(i)) << '\n';
     return Cli::Ok;

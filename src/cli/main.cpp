@@ -7,8 +7,9 @@
 namespace {
 
 const Cli::Command Commands[] = {
-    {"texts", "texts [--language FILE | --lng]",
-     "Prints the text table, or the defaults as a language file.", cmdTexts},
+    {"texts", "texts [--language FILE | --lng | --missing FILE]",
+     "Prints the text table, the defaults as a language file, or what a language file lacks.",
+     cmdTexts},
     {"build", "build CONFIG_DIR",
      "Compiles the configuration into CONFIG_DIR/bin/bank1.bin and bank2.bin.", cmdBuild},
     {"gsdml", "gsdml CONFIG_DIR OUT_FILE",

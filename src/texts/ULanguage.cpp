@@ -344,40 +344,88 @@ bool LangTexts::Read_Language_File(const QString& fileName) {
     return true;
 }
 
-void LangTexts::applyLanguageText(const QString& content) {
+namespace {
+
+// One line of a language file as the reader takes it: the index and the text it sets, or
+// false when the line sets nothing (see Read_Language_File in the header for examples).
+bool parseLanguageLine(const QString& raw, int* index, QString* text) {
+    const QString line = trimControl(raw);
+    if (!line.startsWith(QLatin1String("STR")))
+        return false;
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    // Characters 4 up to the one before the character preceding "=" (1-based).
+    const int count = eq - 4;
+    if (count <= 0)
+        return false;
+    int i = 0;
+    if (!readDecimal(trimControl(line.mid(3, count)), &i))
+        return false;
+    if (i < 0 || i >= LangTexts::Capacity)
+        return false;
+    QString t = trimControl(line.mid(eq + 1));
+    if (t.isEmpty())
+        return false;
+    const int remark = t.indexOf(QLatin1String("/#/"));
+    if (remark >= 0)
+        t = trimControl(t.left(remark));
+    if (t.startsWith(Pilcrow))
+        t.remove(0, 1);
+    const int quote = t.indexOf(Pilcrow);
+    if (quote >= 0)
+        t.truncate(quote);
+    *index = i;
+    *text = t;
+    return true;
+}
+
+QStringList languageLines(const QString& content) {
     QString normalized = content;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalized.split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = trimControl(raw);
-        if (!line.startsWith(QLatin1String("STR")))
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        // Characters 4 up to the one before the character preceding "=" (1-based).
-        const int count = eq - 4;
-        if (count <= 0)
-            continue;
+    return normalized.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void LangTexts::applyLanguageText(const QString& content) {
+    for (const QString& raw : languageLines(content)) {
         int index = 0;
-        if (!readDecimal(trimControl(line.mid(3, count)), &index))
-            continue;
-        if (index < 0 || index >= Capacity || index >= m_texts.size())
-            continue;
-        QString text = trimControl(line.mid(eq + 1));
-        if (text.isEmpty())
-            continue;
-        const int remark = text.indexOf(QLatin1String("/#/"));
-        if (remark >= 0)
-            text = trimControl(text.left(remark));
-        if (text.startsWith(Pilcrow))
-            text.remove(0, 1);
-        const int quote = text.indexOf(Pilcrow);
-        if (quote >= 0)
-            text.truncate(quote);
-        m_texts[index] = text;
+        QString text;
+        if (parseLanguageLine(raw, &index, &text) && index < m_texts.size())
+            m_texts[index] = text;
     }
+}
+
+QSet<int> LangTexts::indicesSetBy(const QString& content) {
+    QSet<int> indices;
+    for (const QString& raw : languageLines(content)) {
+        int index = 0;
+        QString text;
+        if (parseLanguageLine(raw, &index, &text))
+            indices.insert(index);
+    }
+    return indices;
+}
+
+bool LangTexts::indicesSetByFile(const QString& fileName, QSet<int>* indices) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *indices = indicesSetBy(decodeLanguageFile(file.readAll()));
+    return true;
+}
+
+QList<int> LangTexts::untranslated(const QSet<int>& indices) {
+    LangTexts defaults;
+    defaults.Set_Default_Texts();
+    QList<int> missing;
+    for (int i = 0; i < Capacity; ++i) {
+        if (!defaults.at(i).trimmed().isEmpty() && !indices.contains(i))
+            missing.append(i);
+    }
+    return missing;
 }
 
 QByteArray LangTexts::defaultsAsLanguageFile() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,15 @@ public:
 
     // Applies language-file text already decoded.
     void applyLanguageText(const QString& content);
+
+    // The indices that language-file text sets, read line by line as applyLanguageText does:
+    // "STR5 = Hallo" and "STR5 = ¶¶" set 5; "STR5 = ", "str5 = x" and "STR2800 = x" set nothing.
+    static QSet<int> indicesSetBy(const QString& content);
+    // The same for a file; false when it cannot be read.
+    static bool indicesSetByFile(const QString& fileName, QSet<int>* indices);
+    // The indices whose English default is not blank and that indices does not hold, ascending:
+    // what a translator still has to do.
+    static QList<int> untranslated(const QSet<int>& indices);
 
     // The text of index i; an index outside the table gives an empty text.
     QString at(int i) const;
