@@ -21,7 +21,10 @@ ensure_packages() {
     fi
 }
 
-# Uses ccache when it is installed, to keep rebuilds short.
+# Uses ccache when it is installed, to keep rebuilds short. Paths under the checkout are hashed
+# relative to it, so a fresh clone elsewhere (as CI makes) still finds its cached objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 launcher_args() {
     if command -v ccache >/dev/null 2>&1; then
         echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"

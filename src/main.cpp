@@ -1,15 +1,73 @@
 #include "app/UQuorvinFirmWare.h"
+#include "common/Constants.h"
+#include "common/ProgramFolders.h"
 #include "common/Workspace.h"
 #include "ui/FontWarmUp.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+const char Usage[] = "usage: quorvin [--help | --version]\n";
+
+// Answers --help and --version; -1 when the configurator is to start. Called once on the raw
+// arguments, before there is a display (so both work without one), and once more on what
+// QApplication left after taking its own options (-platform, -style, ...), which rejects
+// anything else with exit 2.
+int answerCommandLine(const QStringList& arguments, bool final) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        if (!final)
+            return -1;
+        const QString why = parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
+                                                         : parser.errorText();
+        std::fprintf(stderr, "quorvin: %s\n%s", why.toLocal8Bit().constData(), Usage);
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(Usage, stdout);
+        std::fputs("\nThe configurator of the Velmar SW40518 PROFINET / HART Master converter.\n\n"
+                   "  -h, --help   prints this help\n"
+                   "  --version    prints the program's version\n\n"
+                   "Its files (Quorvin.xml, MASTER, PROJECTS, LANGUAGE) live beside the program\n"
+                   "in a portable copy, and in $XDG_DATA_HOME/Quorvin (by default\n"
+                   "~/.local/share/Quorvin) when it is installed. quorvin-cli is the\n"
+                   "command-line tool.\n",
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("quorvin %s\n", Quorvin::ProgramVersion.toUtf8().constData());
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (const int rc = answerCommandLine(raw, false); rc >= 0)
+        return rc;
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    if (const int rc = answerCommandLine(QApplication::arguments(), true); rc >= 0)
+        return rc;
     QApplication::setApplicationName(QStringLiteral("Quorvin"));
-    Workspace workspace(QCoreApplication::applicationDirPath());
+    QApplication::setDesktopFileName(QStringLiteral("com.velmar.Quorvin"));
+    const ProgramFolders::Layout folders = ProgramFolders::atStart();
+    Workspace workspace(folders.programFolder);
+    workspace.shippedUpdater = folders.shippedUpdater;
     MessageBoxes messages;
     TFQuorvinFirmWare mainWindow(workspace, messages);
     mainWindow.start();

@@ -17,6 +17,8 @@ public:
     QString Path_Master;
     QString Path_Projects;
     QString Path_Language;
+    // The installation's updater, started when Path_Program holds none (empty: no such).
+    QString shippedUpdater;
 
     QString Name_Project;
     QString Path_Project;

@@ -1,5 +1,8 @@
 #include "update/ProgramRun.h"
 
+#include "update/UpdateJob.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -75,6 +78,16 @@ QString updaterProgram(const QString& pathProgram) {
 #else
     return pathProgram + QStringLiteral("/Ethernet_Update");
 #endif
+}
+
+UpdaterCommand updaterCommand(const QString& pathProgram, const QString& shippedUpdater) {
+    const QString own = updaterProgram(pathProgram);
+    if (QFile::exists(own) || shippedUpdater.isEmpty() || !QFile::exists(shippedUpdater))
+        return {own, QString()};
+    // One argument whatever the path holds: quoted, with a literal quote written as three.
+    QString job = QDir::toNativeSeparators(pathProgram + QLatin1Char('/') + UpdateJob::FileName);
+    job.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
+    return {shippedUpdater, QLatin1Char('"') + job + QLatin1Char('"')};
 }
 
 Outcome Start_Program(const QString& program, const QString& parameters, bool hidden,

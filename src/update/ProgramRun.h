@@ -12,6 +12,16 @@ constexpr int UpdaterWaitLimitMs = 150000;
 // Path_Program + "/Ethernet_Update", with ".exe" on Windows.
 QString updaterProgram(const QString& pathProgram);
 
+// The updater to start for the job file in pathProgram: the one in pathProgram when it is
+// there (run without arguments: it reads the job beside itself), otherwise shippedUpdater
+// (an installation's stand-in, empty when there is none) with the job file's path as its
+// argument. Without either, updaterProgram(pathProgram), whose start then fails as before.
+struct UpdaterCommand {
+    QString program;
+    QString parameters; // in the form QProcess::splitCommand reads
+};
+UpdaterCommand updaterCommand(const QString& pathProgram, const QString& shippedUpdater);
+
 struct Outcome {
     bool started = false;
     bool ended = false; // false: still running when the wait limit was reached

@@ -196,9 +196,11 @@ void TFBoot::Btn_UpdateClick() {
         m_ws.Last_Update_Option = job.option;
         m_ws.Last_Read_Back = job.readBack;
         QString error;
-        if (writeJob(job, &error))
-            startProgram(ProgramRun::updaterProgram(m_ws.Path_Program), QString(), false);
-        else
+        if (writeJob(job, &error)) {
+            const ProgramRun::UpdaterCommand updater =
+                ProgramRun::updaterCommand(m_ws.Path_Program, m_ws.shippedUpdater);
+            startProgram(updater.program, updater.parameters, false);
+        } else
             m_messages.error(error);
     } else if (ping_res() == 2) {
         m_messages.warning(m_ws.Lang_Texts[1536]);
