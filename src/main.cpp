@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     const ProgramFolders::Layout folders = ProgramFolders::atStart();
     Workspace workspace(folders.programFolder);
     workspace.shippedUpdater = folders.shippedUpdater;
-    MessageBoxes messages;
+    MessageBoxes messages(&workspace.Lang_Texts);
     TFQuorvinFirmWare mainWindow(workspace, messages);
     mainWindow.start();
     return app.exec();

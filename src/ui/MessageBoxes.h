@@ -2,14 +2,25 @@
 
 #include "common/UserMessages.h"
 
+class LangTexts;
+
 // Real modal boxes: an error icon with OK, a warning icon with OK, a confirmation with Yes and
-// No, and the platform's save-file and open-file dialogs.
+// No, and the toolkit's save-file and open-file dialogs. Given the text table, the boxes'
+// titles and buttons and the dialogs' labels read in the chosen language (texts 61 to 72);
+// without it they stay English.
 class MessageBoxes : public UserMessages {
 public:
+    explicit MessageBoxes(const LangTexts* texts = nullptr) : m_texts(texts) {}
+
     void error(const QString& text) override;
     void warning(const QString& text) override;
     bool question(const QString& text) override;
     QString saveFileName(const QString& startFolder, const QString& proposedName,
                          const QString& filter) override;
     QString openFileName(const QString& startFolder, const QString& filter) override;
+
+private:
+    QString text(int index, const char* english) const;
+
+    const LangTexts* m_texts;
 };
