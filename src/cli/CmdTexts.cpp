@@ -1,8 +1,6 @@
 #include "cli/CliCommand.h"
 #include "texts/ULanguage.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 // texts [--language FILE]: the text table after the defaults and that language file, one
@@ -31,11 +29,10 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
     const QString language = line.value(languageOption);
     LangTexts texts;
     texts.Set_Default_Texts();
-    if (!language.isEmpty() && !texts.Read_Language_File(language)) {
-        QFile file(language);
-        file.open(QIODevice::ReadOnly);
+    QString reason;
+    if (!language.isEmpty() && !texts.Read_Language_File(language, &reason)) {
         io.err << "quorvin-cli: cannot read " << Cli::printable(language) << ": "
-               << file.errorString() << "\n";
+               << Cli::printable(reason) << "\n";
         return Cli::Failed;
     }
     for (int i = 0; i < texts.size(); ++i)

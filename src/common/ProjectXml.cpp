@@ -1,13 +1,15 @@
 #include "common/ProjectXml.h"
 
 #include "common/Constants.h"
+#include "common/SafeSave.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ProjectXml {
 
@@ -22,6 +24,11 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (pendingBlanks.size() >= MaxDepth) {
+                reader.raiseError(
+                    QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
+                break;
+            }
             QDomElement element = built.createElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : reader.attributes())
                 element.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -89,14 +96,61 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
     return true;
 }
 
-bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* reason) {
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return Read::Failed;
+    };
+    auto system = [&fail](int error) { return fail(QString::fromLocal8Bit(std::strerror(error))); };
+    // Opened without blocking, so a pipe in the file's place cannot stall the open; what it is
+    // is then asked of the open file itself.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Read::Missing : system(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return system(errno);
+    if (S_ISDIR(info.st_mode))
+        return system(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    if (info.st_size > maxBytes)
+        return fail(QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024)));
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return system(errno);
+        if (n == 0)
+            break; // the file shrank meanwhile
+        filled += n;
     }
-    return parse(file.readAll(), doc, error);
+    data.truncate(filled);
+    bytes = data;
+    return Read::Done;
+}
+
+Read load(const QString& path, QDomDocument& doc, QString* error) {
+    QByteArray bytes;
+    const Read read = readFile(path, MaxFileSize, bytes, error);
+    if (read != Read::Done)
+        return read;
+    return parse(bytes, doc, error) ? Read::Done : Read::Failed;
+}
+
+bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
+    const Read read = load(path, doc, error);
+    if (read == Read::Missing && error)
+        *error = QString::fromLocal8Bit(std::strerror(ENOENT));
+    return read == Read::Done;
 }
 
 QDomElement root(const QDomDocument& doc) {
@@ -125,20 +179,28 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
 }
 
 bool saveFile(const QString& path, const QByteArray& bytes, QString* error) {
-    const QFileInfo info(path);
-    if (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(EACCES));
-        return false;
+    const SafeSave::Result result = SafeSave::write(path, bytes);
+    if (!result && error)
+        *error = result.message();
+    return result.ok;
+}
+
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cr = text.indexOf(QLatin1Char('\r'), from);
+        xml.writeCharacters(text.mid(from, cr < 0 ? -1 : cr - from));
+        if (cr < 0)
+            break;
+        xml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+}
+
+void writeTextElement(QXmlStreamWriter& xml, const QString& name, const QString& text) {
+    xml.writeStartElement(name);
+    writeText(xml, text);
+    xml.writeEndElement();
 }
 
 FileBuilder::FileBuilder(const QString& rootName, bool versionComment)
@@ -148,7 +210,7 @@ FileBuilder::FileBuilder(const QString& rootName, bool versionComment)
 }
 
 void FileBuilder::textElement(const QString& name, const QString& text) {
-    m_xml.writeTextElement(name, text);
+    writeTextElement(m_xml, name, text);
 }
 
 QByteArray FileBuilder::finish() {

@@ -39,7 +39,7 @@ bool HartVariableEditor::save() {
         return false;
     QString error;
     if (!m_table.save(m_ws.File_HART_Variables, &error)) {
-        m_messages.error(fileMessage(m_ws.File_HART_Variables, error));
+        m_messages.error(error);
         return false;
     }
     return true;

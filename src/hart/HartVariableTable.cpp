@@ -6,8 +6,6 @@
 #include "texts/ULanguage.h"
 
 #include <QDomDocument>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -226,15 +224,17 @@ bool HartVariableTable::isEditable(int r, int column) const {
 HartVariableTable::LoadResult HartVariableTable::load(const QString& path) {
     clear();
     LoadResult result;
-    if (!QFileInfo::exists(path))
+    QByteArray bytes;
+    switch (ProjectXml::readFile(path, ProjectXml::MaxFileSize, bytes, &result.error)) {
+    case ProjectXml::Read::Missing:
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case ProjectXml::Read::Failed:
         result.status = LoadResult::Failed;
-        result.error = file.errorString();
         return result;
+    case ProjectXml::Read::Done:
+        break;
     }
-    return loadXml(file.readAll());
+    return loadXml(bytes);
 }
 
 HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) {
@@ -344,7 +344,11 @@ QString HartVariableTable::checkFile(const QString& path, const LangTexts& texts
     const LoadResult result = table.load(path);
     if (result.status == LoadResult::Failed)
         return result.error;
-    return table.Controllo_dati(texts);
+    const QString failure = table.Controllo_dati(texts);
+    if (failure.isEmpty() && result.ignoredRows > 0)
+        return texts[1254] +
+               QStringLiteral(" (%1 rows in the file)").arg(RowCount + result.ignoredRows);
+    return failure;
 }
 
 void HartVariableTable::deleteRow(int r) {

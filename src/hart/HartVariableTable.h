@@ -96,7 +96,8 @@ public:
     // Whether the user may change the cell, from the row's current type.
     bool isEditable(int r, int column) const;
 
-    // Reading HART_Variables.xml. Failed leaves the table empty and gives the reason.
+    // Reading HART_Variables.xml (bounded as every project file, see ProjectXml). Failed leaves
+    // the table empty and gives the reason.
     struct LoadResult {
         enum Status { Loaded, NoFile, Failed };
         Status status = NoFile;
@@ -109,7 +110,8 @@ public:
 
     // The file's bytes: rows 1, 2, ... up to the first row without a Device Address.
     QByteArray toXml() const;
-    // Writes toXml() through a temporary file; the old file stays whole on failure.
+    // Writes toXml() through SafeSave; the old file stays whole on failure and error holds
+    // "PATH: REASON".
     bool save(const QString& path, QString* error) const;
 
     // The rule set over the enabled rows that have a Device Address: the message of the first
@@ -118,7 +120,8 @@ public:
     QString Controllo_dati(const LangTexts& texts, int Num_Byte_Max = DefaultNumByteMax) const;
 
     // The file as the editor loads and checks it on OK: "" when it passes (a missing file
-    // passes), else the reason it cannot be loaded or the first failing rule's message.
+    // passes), else the reason it cannot be loaded, the first failing rule's message, or text
+    // 1254 with the file's row count when it holds more than 100 rows.
     static QString checkFile(const QString& path, const LangTexts& texts);
 
     // Row operations on row r (1 to 100). Delete moves the rows below up and clears row 100;

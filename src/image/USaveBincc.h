@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SafeSave.h"
+
 #include <QByteArray>
 #include <QDomElement>
 #include <QList>
@@ -117,9 +119,11 @@ public:
     // read or is not well-formed XML, or a HART bank too large for its buffer, stops the
     // build: returns false with the file and the reason in error.
     bool Compile_Banks(const QString& fileParGen, const QString& fileHartVariables, QString* error);
-    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Each
-    // file is replaced atomically; on failure returns false with the file and the reason.
+    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
+    // files are replaced, or neither; on failure error holds "FILE: REASON".
     bool Save_Banks(const QString& binFolder, QString* error) const;
+    // The same, with the failed file and the system's reason apart.
+    SafeSave::Result writeBanks(const QString& binFolder) const;
 
     void Init_Parameter_Block();
     // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a

@@ -1,7 +1,11 @@
 #include "texts/ULanguage.h"
 
+#include "common/ProjectXml.h"
+
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -336,11 +340,19 @@ QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-bool LangTexts::Read_Language_File(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
+    QByteArray bytes;
+    switch (ProjectXml::readFile(fileName, MaxLanguageFileSize, bytes, reason)) {
+    case ProjectXml::Read::Missing:
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
         return false;
-    applyLanguageText(decodeLanguageFile(file.readAll()));
+    case ProjectXml::Read::Failed:
+        return false;
+    case ProjectXml::Read::Done:
+        break;
+    }
+    applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
 

@@ -8,6 +8,8 @@
 class LangTexts {
 public:
     static constexpr int Capacity = 2800;
+    // A language file is read only up to this size (the shipped ones are about 100 KB).
+    static constexpr qint64 MaxLanguageFileSize = 16 * 1024 * 1024;
 
     // Empties the table and appends the 2800 English defaults in index order.
     void Set_Default_Texts();
@@ -19,8 +21,9 @@ public:
     //   STR5 = ¶ Hello ¶         -> text 5 becomes " Hello "
     //   str12 = x, STR2800 = x   -> ignored
     // A byte-order mark selects UTF-8 or UTF-16; without one the file is Windows-1252.
-    // Returns false when the file cannot be read (the table is then unchanged).
-    bool Read_Language_File(const QString& fileName);
+    // Returns false when the file cannot be read (the table is then unchanged), with the
+    // reason: the system's, or that it is no regular file or larger than MaxLanguageFileSize.
+    bool Read_Language_File(const QString& fileName, QString* reason = nullptr);
 
     // Applies language-file text already decoded.
     void applyLanguageText(const QString& content);
