@@ -17,10 +17,20 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
     // The document is built from a stream reader rather than QDomDocument::setContent, which
     // drops text made only of blanks: a value of "   " must read back as "   ", not as "".
     // Blank text between elements (indentation) carries no meaning and is left out.
+    // Text arriving in pieces (around entity references) is collected and becomes one node
+    // when the next node starts, so a long text costs time linear in its length.
     QXmlStreamReader reader(data);
     QDomDocument built(QStringLiteral(""));
     QDomNode current = built;
     QList<QString> pendingBlanks; // per open element: blank text seen while it had no child
+    QString openText;             // the text being collected as current's last child
+    bool textOpen = false;
+    auto closeText = [&] {
+        if (textOpen)
+            current.appendChild(built.createTextNode(openText));
+        textOpen = false;
+        openText.clear();
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -29,6 +39,7 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
                     QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
                 break;
             }
+            closeText();
             QDomElement element = built.createElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : reader.attributes())
                 element.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -39,6 +50,7 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
             break;
         }
         case QXmlStreamReader::EndElement:
+            closeText();
             if (!pendingBlanks.isEmpty() && !pendingBlanks.last().isEmpty() &&
                 !current.hasChildNodes())
                 current.appendChild(built.createTextNode(pendingBlanks.last()));
@@ -48,32 +60,30 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA()) {
+                closeText();
                 current.appendChild(built.createCDATASection(reader.text().toString()));
             } else if (reader.isWhitespace()) {
-                QDomNode last = current.lastChild();
-                if (last.isText() && !last.isCDATASection())
-                    last.setNodeValue(last.nodeValue() + reader.text().toString());
+                if (textOpen)
+                    openText += reader.text();
                 else if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
-                    pendingBlanks.last() += reader.text().toString();
+                    pendingBlanks.last() += reader.text();
             } else {
-                QString text = reader.text().toString();
-                if (!pendingBlanks.isEmpty()) {
-                    text.prepend(pendingBlanks.last());
+                if (!textOpen && !pendingBlanks.isEmpty()) {
+                    openText = pendingBlanks.last();
                     pendingBlanks.last().clear();
                 }
-                QDomNode last = current.lastChild();
-                if (last.isText() && !last.isCDATASection())
-                    last.setNodeValue(last.nodeValue() + text);
-                else
-                    current.appendChild(built.createTextNode(text));
+                openText += reader.text();
+                textOpen = true;
             }
             break;
         case QXmlStreamReader::Comment:
+            closeText();
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(built.createComment(reader.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
+            closeText();
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(

@@ -23,6 +23,8 @@ private slots:
     void languageFileBounds_data();
     void languageFileBounds();
     void checkReportsRowsBeyond100();
+    void bankMessages_data();
+    void bankMessages();
 };
 
 namespace {
@@ -285,6 +287,38 @@ void TestCliFiles::checkReportsRowsBeyond100() {
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringLiteral("HART_Variables.xml: Only the first 100 rows of the file were "
                                      "loaded (101 rows in the file)\n"));
+}
+
+void TestCliFiles::bankMessages_data() {
+    QTest::addColumn<QString>("bin");
+    QTest::addColumn<QString>("message"); // %1: the configuration folder
+    QTest::newRow("read-only bank") << "read-only"
+                                    << "cannot write %1/bin/bank1.bin: Permission denied";
+    QTest::newRow("dangling bin link")
+        << "dangling"
+        << "cannot write %1/bin: a link to a folder that is not there";
+}
+
+void TestCliFiles::bankMessages() {
+    // The path once, the reason in the system's words.
+    QFETCH(QString, bin);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), ParGen));
+    const QString bank1 = dir.filePath(QStringLiteral("bin/bank1.bin"));
+    if (bin == QLatin1String("read-only")) {
+        QVERIFY(TestFiles::write(bank1, "old"));
+        QVERIFY(QFile::setPermissions(bank1, QFileDevice::ReadOwner));
+    } else {
+        QVERIFY(
+            QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("bin"))));
+    }
+    const Run run = cli({QStringLiteral("build"), dir.path()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("quorvin-cli: ") + message.arg(dir.path()) + QLatin1Char('\n'));
+    if (bin == QLatin1String("read-only"))
+        QCOMPARE(TestFiles::read(bank1), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -420,6 +420,7 @@ void TestHartVariablesWindow::folderInPlaceOfTheFile() {
     open();
     QCOMPARE(m_messages.shown,
              QStringList{"error: " + m_ws->File_HART_Variables + "\nIs a directory"});
+    QVERIFY(QDir(m_ws->File_HART_Variables).removeRecursively());
 }
 
 void TestHartVariablesWindow::destroyedWithOpenEditor() {
