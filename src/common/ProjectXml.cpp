@@ -14,6 +14,10 @@
 namespace ProjectXml {
 
 bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
+    return parse(data, doc, error, nullptr);
+}
+
+bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit) {
     // The document is built from a stream reader rather than QDomDocument::setContent, which
     // drops text made only of blanks: a value of "   " must read back as "   ", not as "".
     // Blank text between elements (indentation) carries no meaning and is left out.
@@ -25,6 +29,26 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
     QList<QString> pendingBlanks; // per open element: blank text seen while it had no child
     QString openText;             // the text being collected as current's last child
     bool textOpen = false;
+    // The limited element while it is open: children kept so far, and whether the last
+    // child dropped was text (a run of text is one node).
+    bool limitSeen = false;
+    bool inLimited = false;
+    int kept = 0;
+    bool droppedText = false;
+    // True when the token belongs to the limited element directly and is beyond its limit;
+    // otherwise counts it as kept when it starts a new child.
+    auto dropChild = [&](bool text) {
+        if (!inLimited || pendingBlanks.size() != limit->depth)
+            return false;
+        if (kept < limit->keep) {
+            ++kept;
+            return false;
+        }
+        if (!text || !droppedText)
+            ++limit->dropped;
+        droppedText = text;
+        return true;
+    };
     auto closeText = [&] {
         if (textOpen)
             current.appendChild(built.createTextNode(openText));
@@ -40,6 +64,10 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
                 break;
             }
             closeText();
+            if (dropChild(false)) {
+                reader.skipCurrentElement();
+                break;
+            }
             QDomElement element = built.createElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : reader.attributes())
                 element.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -47,10 +75,17 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
                 pendingBlanks.last().clear();
             current = current.appendChild(element);
             pendingBlanks.append(QString());
+            if (limit && !limitSeen && pendingBlanks.size() == limit->depth &&
+                reader.qualifiedName() == limit->name) {
+                limitSeen = inLimited = true;
+                limit->dropped = 0;
+            }
             break;
         }
         case QXmlStreamReader::EndElement:
             closeText();
+            if (inLimited && limit && pendingBlanks.size() == limit->depth)
+                inLimited = false;
             if (!pendingBlanks.isEmpty() && !pendingBlanks.last().isEmpty() &&
                 !current.hasChildNodes())
                 current.appendChild(built.createTextNode(pendingBlanks.last()));
@@ -61,13 +96,19 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
         case QXmlStreamReader::Characters:
             if (reader.isCDATA()) {
                 closeText();
+                if (dropChild(false))
+                    break;
                 current.appendChild(built.createCDATASection(reader.text().toString()));
             } else if (reader.isWhitespace()) {
+                if (droppedText && inLimited && pendingBlanks.size() == limit->depth)
+                    break;
                 if (textOpen)
                     openText += reader.text();
                 else if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
                     pendingBlanks.last() += reader.text();
             } else {
+                if (!textOpen && dropChild(true))
+                    break;
                 if (!textOpen && !pendingBlanks.isEmpty()) {
                     openText = pendingBlanks.last();
                     pendingBlanks.last().clear();
@@ -78,12 +119,16 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
             break;
         case QXmlStreamReader::Comment:
             closeText();
+            if (dropChild(false))
+                break;
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(built.createComment(reader.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
             closeText();
+            if (dropChild(false))
+                break;
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(

@@ -24,6 +24,17 @@ constexpr int MaxDepth = 32;
 // "elements nested deeper than 32 levels (line 1, column 331)".
 bool parse(const QByteArray& data, QDomDocument& doc, QString* error);
 
+// A list the program reads only so far: the first element at depth (1 is the root) named name
+// gets its first keep child nodes built; the others are only counted in dropped. With
+// {2, "HART_Variables", 100} a file of 300,000 rows costs the memory of 100.
+struct ChildLimit {
+    int depth = 0;
+    QString name;
+    int keep = 0;
+    int dropped = 0;
+};
+bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit);
+
 enum class Read { Done, Missing, Failed };
 
 // Reads a whole file of at most maxBytes. Missing: nothing at path. Failed, with the reason:

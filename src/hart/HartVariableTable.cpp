@@ -242,7 +242,9 @@ HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) 
     LoadResult result;
     result.status = LoadResult::Failed;
     QDomDocument doc;
-    if (!ProjectXml::parse(xml, doc, &result.error))
+    // Rows beyond the 100th are counted, not built.
+    ProjectXml::ChildLimit rows{2, QStringLiteral("HART_Variables"), RowCount};
+    if (!ProjectXml::parse(xml, doc, &result.error, &rows))
         return result;
     const QDomElement root = ProjectXml::root(doc);
     if (root.isNull()) {
@@ -257,7 +259,7 @@ HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) 
     }
     // Every child node is a row, whatever its name; the i-th child fills row i + 1.
     const QDomNodeList children = variables.childNodes();
-    const int count = children.size();
+    const int count = children.size() + rows.dropped;
     for (int i = 0; i < count && i < RowCount; ++i)
         m_rows[size_t(i)] = rowFromNode(children.at(i));
     result.status = LoadResult::Loaded;

@@ -23,6 +23,8 @@ private slots:
     void failedSaveKeepsOldFile();
     void readOnlyTargetRefused();
     void nestingLimit();
+    void childLimit_data();
+    void childLimit();
     void readFileBounds_data();
     void readFileBounds();
     void controlCharactersSurvive_data();
@@ -136,6 +138,47 @@ void TestProjectXml::nestingLimit() {
     // As deep as a hostile file likes: refused at the 33rd level, without reading on.
     QVERIFY(!ProjectXml::parse(nested(1000000), doc, &error));
     QVERIFY(error.startsWith(QStringLiteral("elements nested deeper than 32 levels")));
+}
+
+void TestProjectXml::childLimit_data() {
+    QTest::addColumn<QByteArray>("list"); // the content of <L> below the root <R>
+    QTest::addColumn<int>("keep");
+    QTest::newRow("rows") << QByteArray("<r/><r a=\"1\"/><r><x/></r><r/>") << 2;
+    QTest::newRow("fewer than kept") << QByteArray("<r/><r/>") << 5;
+    QTest::newRow("indented") << QByteArray("\n  <r/>\n  <r/>\n  <r/>\n") << 1;
+    QTest::newRow("mixed nodes")
+        << QByteArray("<r/>text<!--c--><r/>more &amp; text<![CDATA[x]]><?pi d?><r/>tail") << 3;
+    QTest::newRow("text first") << QByteArray("a &lt; b<r/>c") << 1;
+}
+
+void TestProjectXml::childLimit() {
+    // The kept children are those a full parse gives; the rest are counted.
+    QFETCH(QByteArray, list);
+    QFETCH(int, keep);
+    const QByteArray xml = "<R><O><r/><r/><r/></O><L>" + list + "</L><L><r/></L></R>";
+    QDomDocument full;
+    QVERIFY(ProjectXml::parse(xml, full, nullptr));
+    const QDomNodeList all =
+        ProjectXml::root(full).firstChildElement(QStringLiteral("L")).childNodes();
+    QDomDocument limited;
+    ProjectXml::ChildLimit limit{2, QStringLiteral("L"), keep};
+    QVERIFY(ProjectXml::parse(xml, limited, nullptr, &limit));
+    const QDomNodeList kept =
+        ProjectXml::root(limited).firstChildElement(QStringLiteral("L")).childNodes();
+    QCOMPARE(kept.size(), std::min(keep, int(all.size())));
+    QCOMPARE(kept.size() + limit.dropped, all.size());
+    for (int i = 0; i < kept.size(); ++i) {
+        QString a, b;
+        QTextStream sa(&a), sb(&b);
+        all.at(i).save(sa, 0);
+        kept.at(i).save(sb, 0);
+        QCOMPARE(b, a);
+    }
+    // Other elements, and a second element of that name, are whole.
+    QCOMPARE(ProjectXml::root(limited).firstChildElement(QStringLiteral("O")).childNodes().size(),
+             3);
+    QCOMPARE(ProjectXml::root(limited).lastChildElement(QStringLiteral("L")).childNodes().size(),
+             1);
 }
 
 void TestProjectXml::readFileBounds_data() {
