@@ -19,11 +19,12 @@
 #include "update/ProgramRun.h"
 #include "update/UBoot.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -31,12 +32,67 @@ namespace {
 constexpr int FirstInterval = 60000;
 constexpr int NextInterval = 7200000;
 
-QPushButton* makeIconButton(QWidget* parent, const QString& name, int x, QStyle::StandardPixmap p) {
+enum class Glyph { Information, Options, Close };
+
+// The three icons are drawn here: the style's standard icons would look up the desktop's icon
+// theme, which costs more than the rest of the window before its first paint.
+QIcon drawIcon(Glyph glyph) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (glyph) {
+    case Glyph::Information:
+        p.setPen(QPen(QColor(30, 30, 30), 1.5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 60, 200));
+        p.drawEllipse(QRectF(14, 7.5, 4, 4));
+        p.drawRoundedRect(QRectF(14, 13.5, 4, 11), 1, 1);
+        break;
+    case Glyph::Options:
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        p.setBrush(QColor(215, 230, 250));
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 3, 3);
+        for (int y : {10, 14, 18, 22})
+            p.drawLine(QPointF(9, y), QPointF(23, y));
+        break;
+    case Glyph::Close:
+        p.setPen(QPen(QColor(30, 30, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(24, 24));
+        p.drawLine(QPointF(24, 8), QPointF(8, 24));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QPushButton* makeIconButton(QWidget* parent, const QString& name, int x, Glyph glyph) {
     QPushButton* button = FormKit::makeButton(parent, name, x, 8, 50, 50);
-    button->setIcon(parent->style()->standardIcon(p));
+    button->setIcon(drawIcon(glyph));
     button->setIconSize(QSize(32, 32));
     button->setFlat(true);
     return button;
+}
+
+// Input that a person gives; none of it is handled before the other windows exist.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -93,17 +149,18 @@ void TFQuorvinFirmWare::layoutControls() {
     connect(LL_Update, &QLabel::linkActivated, this,
             [](const QString& link) { Desktop::openUrl(QUrl(link)); });
 
-    Btn_Info =
-        makeIconButton(this, QStringLiteral("Btn_Info"), 516, QStyle::SP_MessageBoxInformation);
-    Btn_Opz =
-        makeIconButton(this, QStringLiteral("Btn_Opz"), 574, QStyle::SP_FileDialogDetailedView);
-    Btn_Close =
-        makeIconButton(this, QStringLiteral("Btn_Close"), 632, QStyle::SP_DialogCloseButton);
+    Btn_Info = makeIconButton(this, QStringLiteral("Btn_Info"), 516, Glyph::Information);
+    Btn_Opz = makeIconButton(this, QStringLiteral("Btn_Opz"), 574, Glyph::Options);
+    Btn_Close = makeIconButton(this, QStringLiteral("Btn_Close"), 632, Glyph::Close);
 
+    // Both shapes are plain frames with a palette: a style sheet here would cost its own
+    // style before the first paint.
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid silver; }"));
+    Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape2->setLineWidth(1);
+    FormKit::setTextColor(Shape2, QColor(192, 192, 192));
 
     L_Name_Conf = FormKit::makeLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     FormKit::setTextColor(L_Name_Conf, FormKit::Grey);
@@ -142,19 +199,34 @@ void TFQuorvinFirmWare::layoutControls() {
     L_Velmar->setFont(FormKit::formFont(8, true));
     L_Velmar->adjustSize();
     FormKit::setTextColor(L_Velmar, FormKit::Grey);
-    L_Velmar->setCursor(Qt::PointingHandCursor);
+    // Its hand cursor is set once the window has painted (loading the cursor theme is not
+    // needed before).
     L_Velmar->installEventFilter(this);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
-    Shape1->setStyleSheet(QStringLiteral("#Shape1 { background-color: black; }"));
+    QPalette line = Shape1->palette();
+    line.setColor(QPalette::Window, Qt::black);
+    Shape1->setPalette(line);
+    Shape1->setAutoFillBackground(true);
 
     setFixedSize(694, Btn_CreateBin->y() + 152);
     FormKit::centerOnScreen(this);
 }
 
 bool TFQuorvinFirmWare::eventFilter(QObject* watched, QEvent* event) {
+    if (m_startPending) {
+        if (watched == this && event->type() == QEvent::Paint) {
+            // The first paint is on its way to the screen; the windows follow in the next
+            // turn of the event loop.
+            m_startPending = false;
+            QMetaObject::invokeMethod(this, &TFQuorvinFirmWare::createWindows,
+                                      Qt::QueuedConnection);
+        }
+    }
+    if (!windowsCreated() && isInput(event->type()))
+        createWindows();
     if (watched == L_Velmar && event->type() == QEvent::MouseButtonRelease) {
         Desktop::openUrl(QUrl(Quorvin::MakerSite + Quorvin::HomePagePath));
         return true;
@@ -224,6 +296,10 @@ void TFQuorvinFirmWare::Set_Files() {
 }
 
 void TFQuorvinFirmWare::createWindows() {
+    if (windowsCreated())
+        return;
+    qApp->removeEventFilter(this);
+    L_Velmar->setCursor(Qt::PointingHandCursor);
     // In this order: HART scan, New, Open, About, Options, communication parameters,
     // HART variables, update, PROFINET file name.
     m_hartScan = new TFHART_Scan(m_ws, m_messages, this);
@@ -239,6 +315,14 @@ void TFQuorvinFirmWare::createWindows() {
         Start_Program(program, parameters, hidden);
     };
     m_profinetFileName = new TFProfinetFileName(m_ws, m_messages, this);
+}
+
+void TFQuorvinFirmWare::start() {
+    // Until the other windows exist, every event of the program passes here first, so that
+    // input waits for them.
+    qApp->installEventFilter(this);
+    m_startPending = true;
+    show();
 }
 
 void TFQuorvinFirmWare::Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo) {
@@ -285,6 +369,7 @@ void TFQuorvinFirmWare::closeEvent(QCloseEvent* event) {
 }
 
 void TFQuorvinFirmWare::Btn_Click() {
+    createWindows(); // a click given by a program rather than by a person
     QObject* sender = QObject::sender();
     if (sender == Btn_New) {
         Create_New_Project();
@@ -311,12 +396,12 @@ void TFQuorvinFirmWare::Btn_Click() {
 
 void TFQuorvinFirmWare::Create_New_Project() {
     // The window itself sets the active configuration and its file paths.
-    if (m_newProject && m_newProject->exec() == QDialog::Accepted)
+    if (m_newProject->exec() == QDialog::Accepted)
         updateConfigurationLabels();
 }
 
 void TFQuorvinFirmWare::Open_Project() {
-    if (!m_openConf || m_openConf->exec() != QDialog::Accepted)
+    if (m_openConf->exec() != QDialog::Accepted)
         return;
     m_ws.activateConfiguration(m_openConf->Name_Conf);
     updateConfigurationLabels();
@@ -324,13 +409,10 @@ void TFQuorvinFirmWare::Open_Project() {
 }
 
 void TFQuorvinFirmWare::showAbout() {
-    if (m_about)
-        m_about->exec();
+    m_about->exec();
 }
 
 void TFQuorvinFirmWare::showOptions() {
-    if (!m_softOptions)
-        return;
     // The hand check asks the same site as the timer.
     m_softOptions->checkVersion = checkVersion;
     if (m_softOptions->exec() != QDialog::Accepted)
@@ -343,8 +425,7 @@ void TFQuorvinFirmWare::showOptions() {
 
 void TFQuorvinFirmWare::showParGen() {
     // The result is not looked at: the editor has saved on OK.
-    if (m_parGen)
-        m_parGen->exec();
+    m_parGen->exec();
 }
 
 void TFQuorvinFirmWare::showHartVariables() {
@@ -352,8 +433,6 @@ void TFQuorvinFirmWare::showHartVariables() {
 }
 
 void TFQuorvinFirmWare::PROFINET_XML() {
-    if (!m_profinetFileName)
-        return;
     if (m_profinetFileName->exec() == QDialog::Accepted)
         Write_GSDML(m_ws, m_messages, m_profinetFileName->Name_File_XML);
 }

@@ -33,8 +33,14 @@ public:
     TFQuorvinFirmWare(Workspace& workspace, UserMessages& messages, QWidget* parent = nullptr);
     ~TFQuorvinFirmWare() override;
 
-    // Creates the other windows, each once for the whole run, in the program's order.
+    // The program's start: shows this window and, in the turn of the event loop after its
+    // first paint, creates the other windows; input that comes earlier creates them first.
+    // So they are made before any of them is used, with the texts of the start-up language.
+    void start();
+    // Creates the other windows in the program's order unless they exist: each once for the
+    // whole run.
     void createWindows();
+    bool windowsCreated() const { return m_profinetFileName != nullptr; }
 
     void Set_Lang();
     void Change_Language();
@@ -94,6 +100,7 @@ private:
 
     Workspace& m_ws;
     UserMessages& m_messages;
+    bool m_startPending = false;
     VersionCheckRunner* m_versionRunner = nullptr;
 
     QLabel* L_SW_Code = nullptr;

@@ -84,3 +84,5 @@ int cmdJob(const QStringList& args, Cli::Io& io);
 int cmdCheck(const QStringList& args, Cli::Io& io);
 int cmdCheckVersion(const QStringList& args, Cli::Io& io);
 int cmdScan(const QStringList& args, Cli::Io& io);
+int cmdExportCsv(const QStringList& args, Cli::Io& io);
+int cmdImportCsv(const QStringList& args, Cli::Io& io);

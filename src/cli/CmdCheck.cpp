@@ -23,10 +23,39 @@ const FileCheck FileChecks[] = {
 
 } // namespace
 
-// check CONFIG_DIR: one "FILE: MESSAGE" line on stdout for every file that fails (the report
-// of the check); exit 1 if any fails. Usage errors and a missing folder go to stderr.
+namespace {
+
+// check --all: every fault of every file, then the warnings; exit 1 only for faults.
+int reportAll(const QString& folder, const LangTexts& texts, Cli::Io& io) {
+    const QString parGen = QLatin1String(ParGenFile::FileName);
+    const QString hart = QLatin1String(HartVariableTable::FileName);
+    QStringList faults;
+    for (const QString& message : ParGenRules::checkFileAll(folder + '/' + parGen, texts))
+        faults << parGen + QStringLiteral(": ") + message;
+    const HartVariableTable::FileReport report =
+        HartVariableTable::checkFileAll(folder + '/' + hart, texts);
+    for (const QString& message : report.faults)
+        faults << hart + QStringLiteral(": ") + message;
+    for (const QString& fault : faults)
+        io.out << Cli::printable(fault) << "\n";
+    for (const QString& warning : report.warnings)
+        io.out << hart << ": warning: " << Cli::printable(warning) << "\n";
+    return faults.isEmpty() ? Cli::Ok : Cli::Failed;
+}
+
+} // namespace
+
+// check CONFIG_DIR [--all]: one "FILE: MESSAGE" line on stdout for every file that fails (the
+// report of the check); with --all every fault and then "FILE: warning: TEXT" lines. Exit 1
+// if anything fails. Usage errors and a missing folder go to stderr.
 int cmdCheck(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Reports every fault, not only the first of each "
+                                                "file, then warnings: HART rows the next save "
+                                                "drops and Positions used by more than one "
+                                                "enabled row."));
+    line.addOption(all);
     line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 1, 1))
@@ -39,6 +68,8 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     }
     LangTexts texts;
     texts.Set_Default_Texts();
+    if (line.isSet(all))
+        return reportAll(folder, texts, io);
     bool failed = false;
     for (const FileCheck& c : FileChecks) {
         const QString name = QLatin1String(c.fileName);
@@ -48,5 +79,12 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
             failed = true;
         }
     }
+    // Rows beyond the 100th are no fault, but the next save drops them: said as with --all.
+    const QString hart = QLatin1String(HartVariableTable::FileName);
+    HartVariableTable table;
+    const int ignoredRows = table.load(folder + QLatin1Char('/') + hart).ignoredRows;
+    if (ignoredRows > 0)
+        io.out << hart << ": warning: " << HartVariableTable::ignoredRowsWarning(ignoredRows)
+               << "\n";
     return failed ? Cli::Failed : Cli::Ok;
 }

@@ -7,8 +7,9 @@
 namespace {
 
 const Cli::Command Commands[] = {
-    {"texts", "texts [--language FILE | --lng]",
-     "Prints the text table, or the defaults as a language file.", cmdTexts},
+    {"texts", "texts [--language FILE | --lng | --missing FILE]",
+     "Prints the text table, the defaults as a language file, or what a language file lacks.",
+     cmdTexts},
     {"build", "build CONFIG_DIR",
      "Compiles the configuration into CONFIG_DIR/bin/bank1.bin and bank2.bin.", cmdBuild},
     {"gsdml", "gsdml CONFIG_DIR OUT_FILE",
@@ -17,13 +18,17 @@ const Cli::Command Commands[] = {
      "Prints the GSDML file name the PROFINET XML step proposes today.", cmdGsdmlName},
     {"job", "job CONFIG_DIR PROGRAM_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]",
      "Writes PROGRAM_DIR/Ethernet_Update.xml as the update window would.", cmdJob},
-    {"check", "check CONFIG_DIR", "Runs the editors' checks on ParGen.xml and HART_Variables.xml.",
-     cmdCheck},
+    {"check", "check CONFIG_DIR [--all]",
+     "Runs the editors' checks on ParGen.xml and HART_Variables.xml.", cmdCheck},
     {"check-version", "check-version [--base http://HOST:PORT]",
      "Asks the maker's site for a newer version; prints \"newer\" or \"current\".",
      cmdCheckVersion},
     {"scan", "scan IP [--devices NN] [--port PORT]",
      "Scans the HART network of the converter at IP and prints the variables found.", cmdScan},
+    {"export-csv", "export-csv CONFIG_DIR [FILE]",
+     "Writes the HART variable table as CSV to FILE, or to stdout.", cmdExportCsv},
+    {"import-csv", "import-csv CONFIG_DIR FILE [--dry-run]",
+     "Checks a CSV HART variable table and writes it as HART_Variables.xml.", cmdImportCsv},
 };
 
 const Cli::Command* findCommand(const QString& name) {

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The one way windows talk to the user in modal boxes: errors and warnings with an OK
-// button, questions with Yes and No (only Yes goes ahead), and the save-file dialog.
+// button, questions with Yes and No (only Yes goes ahead), and the save-file and open-file
+// dialogs.
 // The application shows real message boxes; tests answer from a script and read what was
 // shown.
 class UserMessages {
@@ -15,4 +16,6 @@ public:
     // Returns the chosen path, or an empty text when the user cancels.
     virtual QString saveFileName(const QString& startFolder, const QString& proposedName,
                                  const QString& filter) = 0;
+    // Returns the chosen existing file, or an empty text when the user cancels.
+    virtual QString openFileName(const QString& startFolder, const QString& filter) = 0;
 };

@@ -1,9 +1,12 @@
 #include "hart/HartVariableEditor.h"
 
+#include "common/ProjectXml.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
+#include "hart/HartCsv.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -37,11 +40,49 @@ bool HartVariableEditor::Controllo_dati() {
 bool HartVariableEditor::save() {
     if (!Controllo_dati())
         return false;
+    if (!confirmGap())
+        return false;
     QString error;
     if (!m_table.save(m_ws.File_HART_Variables, &error)) {
         m_messages.error(error);
         return false;
     }
+    return true;
+}
+
+bool HartVariableEditor::confirmGap() {
+    const HartVariableTable::Gap gap = m_table.gap();
+    return gap.firstEmptyRow == 0 ||
+           m_messages.question(
+               m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size()));
+}
+
+void HartVariableEditor::exportCsv() {
+    const QString proposed =
+        QFileInfo(m_ws.File_HART_Variables).completeBaseName() + QStringLiteral(".csv");
+    const QString path =
+        m_messages.saveFileName(m_ws.Path_Project, proposed, m_ws.Lang_Texts[1257]);
+    if (path.isEmpty() || !confirmGap())
+        return;
+    QString error;
+    if (!ProjectXml::saveFile(path, HartCsv::write(m_table), &error))
+        m_messages.error(error); // "PATH: REASON"
+}
+
+bool HartVariableEditor::importCsv() {
+    const QString path = m_messages.openFileName(m_ws.Path_Project, m_ws.Lang_Texts[1257]);
+    if (path.isEmpty())
+        return false;
+    HartVariableTable read;
+    const HartCsv::ReadResult result = HartCsv::readFile(path, read);
+    if (!result.ok) {
+        m_messages.error(m_ws.Lang_Texts[1259] + QLatin1Char('\n') +
+                         result.fault.report(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (m_table.hasContent() && !m_messages.question(m_ws.Lang_Texts[1258]))
+        return false;
+    m_table = read;
     return true;
 }
 

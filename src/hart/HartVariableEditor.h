@@ -7,7 +7,7 @@ class Workspace;
 
 // What the HART variables editor does between opening and closing, without widgets: the
 // reload from HART_Variables.xml, the check and save on OK, the row operations with their
-// questions and messages, and the import of scanned variables.
+// questions and messages, the import of scanned variables, and the CSV export and import.
 class HartVariableEditor {
 public:
     HartVariableEditor(Workspace& ws, UserMessages& messages);
@@ -28,9 +28,19 @@ public:
     // Shows the first failing rule's message and returns false, or returns true.
     bool Controllo_dati();
 
-    // OK: checks, then writes the file. False when a rule fails or the file cannot be written
-    // (the message has been shown and the old file is whole).
+    // OK: checks, asks whether to save anyway when rows with a Device Address follow a row
+    // without one (they are not written), then writes the file. False when a rule fails, the
+    // user answers No, or the file cannot be written (the message has been shown and the old
+    // file is whole).
     bool save();
+
+    // Asks for a file and writes the rows a save would write to it as CSV, asking first, as OK
+    // does, when rows with a Device Address follow a row without one.
+    void exportCsv();
+    // Asks for a CSV file and replaces every row with its rows, asking first when the table
+    // holds rows. A file that is not a valid table shows where and why, and changes nothing.
+    // Returns whether the table changed. The rules are left for OK.
+    bool importCsv();
 
     // Row operations on row r (1 to 100). Each returns whether the table changed.
     bool deleteRow(int r);
@@ -43,6 +53,10 @@ public:
     void importScan(const QVector<HartScanVariable>& ticked);
 
 private:
+    // True when no row with a Device Address follows a row without one, or the user agrees that
+    // such rows are left out.
+    bool confirmGap();
+
     Workspace& m_ws;
     UserMessages& m_messages;
     HartVariableTable m_table;

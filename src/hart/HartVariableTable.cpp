@@ -6,6 +6,11 @@
 #include "texts/ULanguage.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QPair>
+
+#include <algorithm>
 
 namespace {
 
@@ -299,46 +304,98 @@ bool HartVariableTable::save(const QString& path, QString* error) const {
     return ProjectXml::saveFile(path, toXml(), error);
 }
 
-QString HartVariableTable::Controllo_dati(const LangTexts& texts, int Num_Byte_Max) const {
+QStringList HartVariableTable::rowFaults(int r, const LangTexts& texts, int Num_Byte_Max,
+                                         bool firstOnly) const {
     using NumberReader::readInt32;
     using NumberReader::readInt64;
+    QStringList faults;
+    const HartVariableRow& x = row(r);
+    if (!hasDeviceAddress(x) || !x.enable)
+        return faults;
+    // Each failing rule adds its message; with firstOnly the first one ends the check.
+    const auto fail = [&](const QString& rule) {
+        faults << texts[1237] + QString::number(r) + rule;
+        return firstOnly;
+    };
+    if (!inRange(readInt64(x.deviceAddress), 0, MaxDeviceAddress) && fail(texts[1238]))
+        return faults;
+    if (!inRange(readInt32(x.preambleCount), 5, 20) && fail(texts[1239]))
+        return faults;
+    const QString type = x.type.trimmed();
+    if (type.isEmpty() && fail(texts[1240]))
+        return faults;
+    const bool command = type == commandType();
+    const auto number = readInt32(x.number);
+    if (command && !inRange(number, 0, 65535) && fail(texts[1241]))
+        return faults;
+    if (!command && !inRange(number, 0, 250) && fail(texts[1242]))
+        return faults;
+    const QString params = x.params.trimmed();
+    if (command && !params.isEmpty()) {
+        if (params.size() % 2 != 0 && fail(texts[1243]))
+            return faults;
+        if (params.size() > MaxParamsChars && fail(texts[1244]))
+            return faults;
+        if (!isHexText(params.toUpper()) && fail(texts[1245]))
+            return faults;
+    }
+    if (!inRange(readInt32(x.position), 0, qint64(Num_Byte_Max) - 1) &&
+        fail(texts[1246] + QString::number(Num_Byte_Max)))
+        return faults;
+    if (!command && x.operation.trimmed().isEmpty() && fail(texts[1247]))
+        return faults;
+    if (!inRange(readInt64(x.timeOut), 0, MaxTimeOut))
+        fail(texts[1252]);
+    return faults;
+}
+
+QString HartVariableTable::Controllo_dati(const LangTexts& texts, int Num_Byte_Max) const {
     for (int r = 1; r <= RowCount; ++r) {
-        const HartVariableRow& x = row(r);
-        if (!hasDeviceAddress(x) || !x.enable)
-            continue;
-        const auto fail = [&](const QString& rule) {
-            return texts[1237] + QString::number(r) + rule;
-        };
-        if (!inRange(readInt64(x.deviceAddress), 0, MaxDeviceAddress))
-            return fail(texts[1238]);
-        if (!inRange(readInt32(x.preambleCount), 5, 20))
-            return fail(texts[1239]);
-        const QString type = x.type.trimmed();
-        if (type.isEmpty())
-            return fail(texts[1240]);
-        const bool command = type == commandType();
-        const auto number = readInt32(x.number);
-        if (command && !inRange(number, 0, 65535))
-            return fail(texts[1241]);
-        if (!command && !inRange(number, 0, 250))
-            return fail(texts[1242]);
-        const QString params = x.params.trimmed();
-        if (command && !params.isEmpty()) {
-            if (params.size() % 2 != 0)
-                return fail(texts[1243]);
-            if (params.size() > MaxParamsChars)
-                return fail(texts[1244]);
-            if (!isHexText(params.toUpper()))
-                return fail(texts[1245]);
-        }
-        if (!inRange(readInt32(x.position), 0, qint64(Num_Byte_Max) - 1))
-            return fail(texts[1246] + QString::number(Num_Byte_Max));
-        if (!command && x.operation.trimmed().isEmpty())
-            return fail(texts[1247]);
-        if (!inRange(readInt64(x.timeOut), 0, MaxTimeOut))
-            return fail(texts[1252]);
+        const QStringList faults = rowFaults(r, texts, Num_Byte_Max, true);
+        if (!faults.isEmpty())
+            return faults.first();
     }
     return QString();
+}
+
+QVector<HartVariableTable::RowFault> HartVariableTable::allFaults(const LangTexts& texts,
+                                                                  int Num_Byte_Max) const {
+    QVector<RowFault> faults;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (const QString& message : rowFaults(r, texts, Num_Byte_Max, false))
+            faults.append({r, message});
+    }
+    return faults;
+}
+
+HartVariableTable::Gap HartVariableTable::gap() const {
+    Gap result;
+    for (int r = 1; r <= RowCount; ++r) {
+        if (hasDeviceAddress(row(r))) {
+            if (result.firstEmptyRow > 0)
+                result.droppedRows << r;
+        } else if (result.firstEmptyRow == 0) {
+            result.firstEmptyRow = r;
+        }
+    }
+    if (result.droppedRows.isEmpty())
+        result.firstEmptyRow = 0;
+    return result;
+}
+
+int HartVariableTable::savedRowCount() const {
+    int r = 0;
+    while (r < RowCount && hasDeviceAddress(row(r + 1)))
+        ++r;
+    return r;
+}
+
+bool HartVariableTable::hasContent() const {
+    for (int r = 1; r <= RowCount; ++r) {
+        if (rowHasText(r))
+            return true;
+    }
+    return false;
 }
 
 QString HartVariableTable::checkFile(const QString& path, const LangTexts& texts) {
@@ -346,11 +403,59 @@ QString HartVariableTable::checkFile(const QString& path, const LangTexts& texts
     const LoadResult result = table.load(path);
     if (result.status == LoadResult::Failed)
         return result.error;
-    const QString failure = table.Controllo_dati(texts);
-    if (failure.isEmpty() && result.ignoredRows > 0)
-        return texts[1254] +
-               QStringLiteral(" (%1 rows in the file)").arg(RowCount + result.ignoredRows);
-    return failure;
+    return table.Controllo_dati(texts);
+}
+
+QString HartVariableTable::ignoredRowsWarning(int ignoredRows) {
+    return QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the next save")
+        .arg(ignoredRows == 1 ? QStringLiteral("1 row")
+                              : QStringLiteral("%1 rows").arg(ignoredRows),
+             ignoredRows == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
+HartVariableTable::FileReport HartVariableTable::checkFileAll(const QString& path,
+                                                              const LangTexts& texts) {
+    FileReport report;
+    HartVariableTable table;
+    const LoadResult result = table.load(path);
+    if (result.status == LoadResult::Failed) {
+        report.faults << result.error;
+        return report;
+    }
+    for (const RowFault& fault : table.allFaults(texts))
+        report.faults << fault.message;
+
+    const Gap gap = table.gap();
+    for (int r : gap.droppedRows) {
+        report.warnings << QStringLiteral("row %1 follows the empty Device Address of row %2; "
+                                          "it is dropped at the next save")
+                               .arg(r)
+                               .arg(gap.firstEmptyRow);
+    }
+    if (result.ignoredRows > 0)
+        report.warnings << ignoredRowsWarning(result.ignoredRows);
+    // Positions in the order of their first use, each with the enabled rows that use it.
+    QVector<QPair<qint64, QStringList>> positions;
+    for (int r = 1; r <= RowCount; ++r) {
+        const HartVariableRow& x = table.row(r);
+        const auto position = NumberReader::readInt32(x.position);
+        if (!x.enable || !hasDeviceAddress(x) || !position)
+            continue;
+        auto it = std::find_if(positions.begin(), positions.end(),
+                               [&](const auto& p) { return p.first == *position; });
+        if (it == positions.end())
+            positions.append({*position, {QString::number(r)}});
+        else
+            it->second << QString::number(r);
+    }
+    for (const auto& [position, rows] : positions) {
+        if (rows.size() > 1) {
+            report.warnings << QStringLiteral("Position %1 is used by the enabled rows %2")
+                                   .arg(position)
+                                   .arg(rows.join(QStringLiteral(", ")));
+        }
+    }
+    return report;
 }
 
 void HartVariableTable::deleteRow(int r) {

@@ -119,10 +119,48 @@ public:
     // row passes.
     QString Controllo_dati(const LangTexts& texts, int Num_Byte_Max = DefaultNumByteMax) const;
 
+    // The same rules, every failure reported: in row order, and for each row every rule that
+    // fails in rule order (the three Params checks each on its own).
+    struct RowFault {
+        int row;
+        QString message;
+    };
+    QVector<RowFault> allFaults(const LangTexts& texts, int Num_Byte_Max = DefaultNumByteMax) const;
+
+    // The messages of the rules that row r fails, in rule order: only the first with
+    // firstOnly. None for a row that is not checked (disabled or without Device Address).
+    QStringList rowFaults(int r, const LangTexts& texts, int Num_Byte_Max, bool firstOnly) const;
+
+    // Rows with a Device Address below the first row without one: the save stops at that row,
+    // so they are not written. firstEmptyRow is 0 when no row is dropped.
+    struct Gap {
+        int firstEmptyRow = 0;
+        QVector<int> droppedRows;
+    };
+    Gap gap() const;
+
+    // How many rows a save writes: rows 1, 2, ... up to the first without a Device Address.
+    int savedRowCount() const;
+
+    // Whether any row holds text in a cell that is not a check box.
+    bool hasContent() const;
+
     // The file as the editor loads and checks it on OK: "" when it passes (a missing file
-    // passes), else the reason it cannot be loaded, the first failing rule's message, or text
-    // 1254 with the file's row count when it holds more than 100 rows.
+    // passes), else the reason it cannot be loaded or the first failing rule's message.
     static QString checkFile(const QString& path, const LangTexts& texts);
+
+    // The full report on a file: the reason it cannot be loaded, or every rule failure as
+    // allFaults() gives it; then warnings about what the next save drops or the converter
+    // would find odd: rows below an empty Device Address, rows beyond the 100th, a Position
+    // used by more than one enabled row.
+    struct FileReport {
+        QStringList faults;
+        QStringList warnings;
+    };
+    static FileReport checkFileAll(const QString& path, const LangTexts& texts);
+    // The warning about rows beyond the 100th: "the file holds 2 rows beyond the 100th; they
+    // are dropped at the next save".
+    static QString ignoredRowsWarning(int ignoredRows);
 
     // Row operations on row r (1 to 100). Delete moves the rows below up and clears row 100;
     // insert moves rows r to 99 down (row 100 is lost) and clears row r.

@@ -9,6 +9,7 @@
 #include "hart/UHART_Scan.h"
 #include "ui/FormKit.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -51,6 +52,15 @@ TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_S
     ASG->setModel(m_model);
     ASG->setItemDelegate(new HartVariableDelegate(ASG));
     Init_Table();
+    // Right click and the menu key both open the grid's actions as a context menu.
+    m_exportCsv = new QAction(ASG);
+    m_exportCsv->setObjectName(QStringLiteral("Act_ExportCsv"));
+    connect(m_exportCsv, &QAction::triggered, this, &TFHARTVariables::exportCsvClick);
+    m_importCsv = new QAction(ASG);
+    m_importCsv->setObjectName(QStringLiteral("Act_ImportCsv"));
+    connect(m_importCsv, &QAction::triggered, this, &TFHARTVariables::importCsvClick);
+    ASG->addActions({m_exportCsv, m_importCsv});
+    ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     P_Button = FormKit::makeButtonPanel(this, ClientHeight - ButtonBandHeight, ClientWidth,
                                         ButtonBandHeight);
@@ -106,6 +116,8 @@ void TFHARTVariables::Set_Lang() {
         Hint << t[i];
     Hint << t[1251] << t[1236];
     m_model->setHints(Hint);
+    m_exportCsv->setText(t[1255]);
+    m_importCsv->setText(t[1256]);
 }
 
 void TFHARTVariables::showEvent(QShowEvent* event) {
@@ -191,4 +203,15 @@ void TFHARTVariables::Btn_ScanClick() {
     }
     m_editor.importScan(ticked);
     m_model->tableChanged();
+}
+
+void TFHARTVariables::exportCsvClick() {
+    ASG->commitOpenEditor();
+    m_editor.exportCsv();
+}
+
+void TFHARTVariables::importCsvClick() {
+    ASG->commitOpenEditor();
+    if (m_editor.importCsv())
+        m_model->tableChanged();
 }

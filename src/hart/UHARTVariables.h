@@ -7,6 +7,7 @@
 
 class HartVariableModel;
 class HartVariableView;
+class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -16,7 +17,8 @@ class Workspace;
 
 // Step 3 of the main window: the grid of up to 100 HART polling rules of the active
 // configuration, with row delete, insert, copy and paste, the import of scanned variables and
-// the save to HART_Variables.xml on OK. Texted once, when created.
+// the save to HART_Variables.xml on OK; the grid's context menu exports and imports the table
+// as CSV. Texted once, when created.
 class TFHARTVariables : public QDialog {
     Q_OBJECT
 
@@ -42,6 +44,9 @@ public slots:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void Btn_ScanClick();
+    // The grid's context menu (right click or the menu key).
+    void exportCsvClick();
+    void importCsvClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,4 +76,6 @@ private:
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
     QPushButton* Btn_Scan = nullptr;
+    QAction* m_exportCsv = nullptr;
+    QAction* m_importCsv = nullptr;
 };

@@ -16,6 +16,7 @@ target_sources(quorvin_gui PRIVATE
 target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartCsv.cpp
 )
 target_sources(quorvin_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableModel.cpp

@@ -29,9 +29,14 @@ bool isTunnelingPort(const QString& text) {
     return true;
 }
 
-} // namespace
-
-QString Controllo_Dati(const ParGenFile& values, const LangTexts& texts) {
+// Runs the checks in order; each failing one adds its message, and with firstOnly the first
+// one ends the run.
+QStringList faults(const ParGenFile& values, const LangTexts& texts, bool firstOnly) {
+    QStringList found;
+    const auto fail = [&](const QString& message) {
+        found << message;
+        return firstOnly;
+    };
     struct OctetCheck {
         ParGenFile::Field field;
         int message;
@@ -49,27 +54,49 @@ QString Controllo_Dati(const ParGenFile& values, const LangTexts& texts) {
         {ParGenFile::PROFINET_GAT4, 894},
     };
     for (const OctetCheck& c : Address) {
-        if (!inRange(values.text(c.field), 0, 255))
-            return texts[c.message];
+        if (!inRange(values.text(c.field), 0, 255) && fail(texts[c.message]))
+            return found;
     }
     if (values.flag(ParGenFile::PROFINET_EN_GAT)) {
         for (const OctetCheck& c : Gateway) {
-            if (!inRange(values.text(c.field), 0, 255))
-                return texts[c.message];
+            if (!inRange(values.text(c.field), 0, 255) && fail(texts[c.message]))
+                return found;
         }
     }
-    if (!isTunnelingPort(values.text(ParGenFile::PROFINET_PORT)))
-        return texts[895];
-    if (!inRange(values.text(ParGenFile::PROFINET_NB_IN), 0, MaxDataBytes))
-        return texts[896] + QString::number(MaxDataBytes);
-    if (!inRange(values.text(ParGenFile::PROFINET_NB_OUT), 0, MaxDataBytes))
-        return texts[897] + QString::number(MaxDataBytes);
+    if (!isTunnelingPort(values.text(ParGenFile::PROFINET_PORT)) && fail(texts[895]))
+        return found;
+    if (!inRange(values.text(ParGenFile::PROFINET_NB_IN), 0, MaxDataBytes) &&
+        fail(texts[896] + QString::number(MaxDataBytes)))
+        return found;
+    if (!inRange(values.text(ParGenFile::PROFINET_NB_OUT), 0, MaxDataBytes) &&
+        fail(texts[897] + QString::number(MaxDataBytes)))
+        return found;
     if (values.flag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC)) {
         const int last = fieldNumber(values.text(ParGenFile::PROFINET_NB_OUT)) - 8;
-        if (!inRange(values.text(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS), 0, last))
-            return texts[898] + QString::number(last);
+        if (!inRange(values.text(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS), 0, last) &&
+            fail(texts[898] + QString::number(last)))
+            return found;
     }
-    return QString();
+    return found;
+}
+
+} // namespace
+
+QString Controllo_Dati(const ParGenFile& values, const LangTexts& texts) {
+    const QStringList found = faults(values, texts, true);
+    return found.isEmpty() ? QString() : found.first();
+}
+
+QStringList allFaults(const ParGenFile& values, const LangTexts& texts) {
+    return faults(values, texts, false);
+}
+
+QStringList checkFileAll(const QString& path, const LangTexts& texts) {
+    ParGenFile values;
+    QString error;
+    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Failed)
+        return {error};
+    return allFaults(values, texts);
 }
 
 QString checkFile(const QString& path, const LangTexts& texts) {

@@ -3,6 +3,7 @@
 #include "pargen/ParGenFile.h"
 
 #include <QString>
+#include <QStringList>
 
 class LangTexts;
 
@@ -22,9 +23,14 @@ int fieldNumber(const QString& text);
 //   output bytes "100", diagnostic on, address "93" -> text 898 followed by "92".
 QString Controllo_Dati(const ParGenFile& values, const LangTexts& texts);
 
+// Every check that fails, in order, each with the message it gives when it fails first.
+QStringList allFaults(const ParGenFile& values, const LangTexts& texts);
+
 // Loads path as the editor does and checks it. Empty when the file passes or does not exist;
 // otherwise the reason the file cannot be read or parsed (with line and column) or the
 // editor's validation message.
 QString checkFile(const QString& path, const LangTexts& texts);
+// The same with every failing check: the load failure alone, or allFaults().
+QStringList checkFileAll(const QString& path, const LangTexts& texts);
 
 } // namespace ParGenRules

@@ -206,6 +206,13 @@ const DefaultText DefaultTexts[] = {
     {1252, "!! TimeOut Must be Between 0 and 0xFFFFFFFF"},
     {1253, "Table full! Variables not imported: "},
     {1254, "Only the first 100 rows of the file were loaded"},
+    {1255, "Export to CSV…"},
+    {1256, "Import from CSV…"},
+    {1257, "CSV files (*.csv)"},
+    {1258, "The table already holds rows. Replace them with the rows of the CSV file?"},
+    {1259, "The CSV file cannot be imported:"},
+    {1260, "Row %1 has no Device Address, so the rows below it will not be saved (%2 of them hold "
+           "a Device Address). Save anyway?"},
     {1502, "Update Device by Ethernet (UDP)"},
     {1503, "Update Device Using the Ethernet Port"},
     {1506, "Insert the IP Address of Device"},
@@ -340,8 +347,7 @@ QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
-    QByteArray bytes;
+bool LangTexts::readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason) {
     switch (ProjectXml::readFile(fileName, MaxLanguageFileSize, bytes, reason)) {
     case ProjectXml::Read::Missing:
         if (reason)
@@ -352,44 +358,99 @@ bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
     case ProjectXml::Read::Done:
         break;
     }
+    return true;
+}
+
+bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
+    QByteArray bytes;
+    if (!readLanguageBytes(fileName, bytes, reason))
+        return false;
     applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
 
-void LangTexts::applyLanguageText(const QString& content) {
+namespace {
+
+// One line of a language file as the reader takes it: the index and the text it sets, or
+// false when the line sets nothing (see Read_Language_File in the header for examples).
+bool parseLanguageLine(const QString& raw, int* index, QString* text) {
+    const QString line = trimControl(raw);
+    if (!line.startsWith(QLatin1String("STR")))
+        return false;
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    // Characters 4 up to the one before the character preceding "=" (1-based).
+    const int count = eq - 4;
+    if (count <= 0)
+        return false;
+    int i = 0;
+    if (!readDecimal(trimControl(line.mid(3, count)), &i))
+        return false;
+    if (i < 0 || i >= LangTexts::Capacity)
+        return false;
+    QString t = trimControl(line.mid(eq + 1));
+    if (t.isEmpty())
+        return false;
+    const int remark = t.indexOf(QLatin1String("/#/"));
+    if (remark >= 0)
+        t = trimControl(t.left(remark));
+    if (t.startsWith(Pilcrow))
+        t.remove(0, 1);
+    const int quote = t.indexOf(Pilcrow);
+    if (quote >= 0)
+        t.truncate(quote);
+    *index = i;
+    *text = t;
+    return true;
+}
+
+QStringList languageLines(const QString& content) {
     QString normalized = content;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalized.split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = trimControl(raw);
-        if (!line.startsWith(QLatin1String("STR")))
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        // Characters 4 up to the one before the character preceding "=" (1-based).
-        const int count = eq - 4;
-        if (count <= 0)
-            continue;
+    return normalized.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void LangTexts::applyLanguageText(const QString& content) {
+    for (const QString& raw : languageLines(content)) {
         int index = 0;
-        if (!readDecimal(trimControl(line.mid(3, count)), &index))
-            continue;
-        if (index < 0 || index >= Capacity || index >= m_texts.size())
-            continue;
-        QString text = trimControl(line.mid(eq + 1));
-        if (text.isEmpty())
-            continue;
-        const int remark = text.indexOf(QLatin1String("/#/"));
-        if (remark >= 0)
-            text = trimControl(text.left(remark));
-        if (text.startsWith(Pilcrow))
-            text.remove(0, 1);
-        const int quote = text.indexOf(Pilcrow);
-        if (quote >= 0)
-            text.truncate(quote);
-        m_texts[index] = text;
+        QString text;
+        if (parseLanguageLine(raw, &index, &text) && index < m_texts.size())
+            m_texts[index] = text;
     }
+}
+
+QSet<int> LangTexts::indicesSetBy(const QString& content) {
+    QSet<int> indices;
+    for (const QString& raw : languageLines(content)) {
+        int index = 0;
+        QString text;
+        if (parseLanguageLine(raw, &index, &text))
+            indices.insert(index);
+    }
+    return indices;
+}
+
+bool LangTexts::indicesSetByFile(const QString& fileName, QSet<int>* indices, QString* reason) {
+    QByteArray bytes;
+    if (!readLanguageBytes(fileName, bytes, reason))
+        return false;
+    *indices = indicesSetBy(decodeLanguageFile(bytes));
+    return true;
+}
+
+QList<int> LangTexts::untranslated(const QSet<int>& indices) {
+    LangTexts defaults;
+    defaults.Set_Default_Texts();
+    QList<int> missing;
+    for (int i = 0; i < Capacity; ++i) {
+        if (!defaults.at(i).trimmed().isEmpty() && !indices.contains(i))
+            missing.append(i);
+    }
+    return missing;
 }
 
 QByteArray LangTexts::defaultsAsLanguageFile() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,17 @@ public:
     // Applies language-file text already decoded.
     void applyLanguageText(const QString& content);
 
+    // The indices that language-file text sets, read line by line as applyLanguageText does:
+    // "STR5 = Hallo" and "STR5 = ¶¶" set 5; "STR5 = ", "str5 = x" and "STR2800 = x" set nothing.
+    static QSet<int> indicesSetBy(const QString& content);
+    // The same for a file; false when it cannot be read, with the reason as for
+    // Read_Language_File.
+    static bool indicesSetByFile(const QString& fileName, QSet<int>* indices,
+                                 QString* reason = nullptr);
+    // The indices whose English default is not blank and that indices does not hold, ascending:
+    // what a translator still has to do.
+    static QList<int> untranslated(const QSet<int>& indices);
+
     // The text of index i; an index outside the table gives an empty text.
     QString at(int i) const;
     QString operator[](int i) const { return at(i); }
@@ -42,6 +55,9 @@ public:
     static QByteArray defaultsAsLanguageFile();
 
 private:
+    // The bytes of a language file within the bounds; false with the reason otherwise.
+    static bool readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason);
+
     QStringList m_texts;
 };
 

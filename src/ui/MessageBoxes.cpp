@@ -35,3 +35,7 @@ QString MessageBoxes::saveFileName(const QString& startFolder, const QString& pr
                                         startFolder + QLatin1Char('/') + proposedName, filter,
                                         nullptr, QFileDialog::HideNameFilterDetails);
 }
+
+QString MessageBoxes::openFileName(const QString& startFolder, const QString& filter) {
+    return QFileDialog::getOpenFileName(dialogParent(), QString(), startFolder, filter);
+}

@@ -1,5 +1,9 @@
 #include "app/UQuorvinFirmWare.h"
 #include "common/Workspace.h"
+#include "gsdml/UProfinetFileName.h"
+#include "hart/UHARTVariables.h"
+#include "hart/UHART_Scan.h"
+#include "texts/USoftOptions.h"
 #include "ui/Desktop.h"
 
 #include "ScriptedMessages.h"
@@ -26,6 +30,8 @@ private slots:
     void failedSettingsWriteKeepsWindowOpen();
     void fullDiskAtCloseKeepsSettings();
     void velmarLink();
+    void languageChangeRightAfterStart_data();
+    void languageChangeRightAfterStart();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -39,8 +45,7 @@ void TestMainWindow::firstStart() {
     Workspace ws(m_dir->path());
     ScriptedMessages messages;
     TFQuorvinFirmWare w(ws, messages);
-    w.createWindows();
-    w.show();
+    w.start();
     for (const char* name : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(m_dir->filePath(QLatin1String(name))).isDir());
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Name_Conf"))->text(),
@@ -234,6 +239,61 @@ void TestMainWindow::fullDiskAtCloseKeepsSettings() {
     QCOMPARE(TestFiles::read(settings), old);
     QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
     QVERIFY(w.close());
+}
+
+void TestMainWindow::languageChangeRightAfterStart_data() {
+    QTest::addColumn<bool>("waitForFirstPaint");
+    QTest::newRow("click before the first paint") << false;
+    QTest::newRow("click once the window has painted") << true;
+}
+
+// The windows that are texted only when they are created keep the start-up language, however
+// soon after start the person changes the language; the re-texted ones follow the change.
+void TestMainWindow::languageChangeRightAfterStart() {
+    QFETCH(bool, waitForFirstPaint);
+    QDir(m_dir->path()).mkpath(QStringLiteral("LANGUAGE"));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/English.lng")), ""));
+    QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("LANGUAGE/Italiano.lng")),
+                             "STR0 = Inizio\r\nSTR1200 = Variabili HART\r\n"
+                             "STR1600 = Scansione HART\r\nSTR1700 = Nome del file XML\r\n"));
+    Workspace ws(m_dir->path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare w(ws, messages);
+    w.start();
+    QVERIFY(!w.windowsCreated()); // they come after the first paint
+    if (waitForFirstPaint)
+        QTRY_VERIFY(w.windowsCreated());
+
+    // Options, the second language, Yes (the scripted answer), OK: as a person does it.
+    bool acted = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        TFSoftOptions* options = w.softOptionsWindow();
+        if (acted || !options || !options->isVisible())
+            return;
+        acted = true;
+        QTest::mouseClick(options->findChild<QLabel*>(QStringLiteral("L_L2")), Qt::LeftButton);
+        QTest::mouseClick(options->findChild<QPushButton*>(QStringLiteral("Btn_OK")),
+                          Qt::LeftButton);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    poll.start(10);
+    guard.start(20000);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Opz")), Qt::LeftButton);
+    QVERIFY(acted);
+    QVERIFY(guard.isActive());
+    QCOMPARE(ws.Language_Name, QStringLiteral("Italiano"));
+
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("L_Begin"))->text(), QStringLiteral("Inizio"));
+    QCOMPARE(w.hartScanWindow()->windowTitle(), QStringLiteral("Scansione HART"));
+    QCOMPARE(w.hartVariablesWindow()->windowTitle(),
+             QStringLiteral("Definition of HART Variables List"));
+    QCOMPARE(w.profinetFileNameWindow()->windowTitle(), QStringLiteral("PROFINET XML File Name"));
 }
 
 QTEST_MAIN(TestMainWindow)

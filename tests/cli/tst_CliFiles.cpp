@@ -284,9 +284,9 @@ void TestCliFiles::checkReportsRowsBeyond100() {
     QCOMPARE(run.out, QString());
     QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("HART_Variables.xml")), hartRows(101)));
     run = cli({QStringLiteral("check"), dir.path()});
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, QStringLiteral("HART_Variables.xml: Only the first 100 rows of the file were "
-                                     "loaded (101 rows in the file)\n"));
+    QCOMPARE(run.exitCode, 0); // a warning, as with check --all
+    QCOMPARE(run.out, QStringLiteral("HART_Variables.xml: warning: the file holds 1 row beyond "
+                                     "the 100th; it is dropped at the next save\n"));
 }
 
 void TestCliFiles::bankMessages_data() {

@@ -7,12 +7,14 @@
 #include <QStringList>
 
 // Answers the user-message seam from a script and records everything shown, in order.
-// shown holds "error: TEXT", "warning: TEXT", "question: TEXT" and "save: FOLDER|NAME|FILTER".
+// shown holds "error: TEXT", "warning: TEXT", "question: TEXT", "save: FOLDER|NAME|FILTER" and
+// "open: FOLDER|FILTER".
 class ScriptedMessages : public UserMessages {
 public:
     QStringList shown;
     QList<bool> answers;     // answers to questions, taken in order; Yes when none is left
     QStringList saveAnswers; // paths for save dialogs, taken in order; cancel when none is left
+    QStringList openAnswers; // paths for open dialogs, the same way
 
     void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
     void warning(const QString& text) override { shown << QStringLiteral("warning: ") + text; }
@@ -24,6 +26,10 @@ public:
                          const QString& filter) override {
         shown << QStringLiteral("save: %1|%2|%3").arg(startFolder, proposedName, filter);
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString openFileName(const QString& startFolder, const QString& filter) override {
+        shown << QStringLiteral("open: %1|%2").arg(startFolder, filter);
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
 
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }

@@ -28,6 +28,9 @@ private slots:
     void lineEnds();
     void loadFallsBackToEnglish();
     void defaultsRoundTrip();
+    void indicesSet_data();
+    void indicesSet();
+    void untranslated();
 };
 
 void TestLanguage::defaults() {
@@ -154,6 +157,56 @@ void TestLanguage::defaultsRoundTrip() {
     t.applyLanguageText(LangTexts::decodeLanguageFile(LangTexts::defaultsAsLanguageFile()));
     for (int i = 0; i < LangTexts::Capacity; ++i)
         QCOMPARE(t[i], defaults[i]);
+}
+
+void TestLanguage::indicesSet_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QList<int>>("indices"); // what the content sets, ascending
+    QTest::newRow("plain and quoted")
+        << lng("STR12 = Hallo\r\nSTR9 = <P>Keine <P>\r\n") << QList<int>{9, 12};
+    QTest::newRow("set to the empty text")
+        << lng("STR5 = <P><P>\nSTR6 = <P>\n") << QList<int>{5, 6};
+    QTest::newRow("remark only") << "STR5 =  /#/ later" << QList<int>{5};
+    QTest::newRow("no blank before = cuts a digit") << "STR12=Hallo" << QList<int>{1};
+    QTest::newRow("lines that set nothing")
+        << "; STR1 = remark\n[STR2]\nstr3 = x\nSTR4 = \nSTR2800 = x\nSTR-1 = x\nSTR7 x\n"
+        << QList<int>{};
+    QTest::newRow("same index twice, CR line ends")
+        << "STR0 = A\rSTR0 = B\rSTR2799 = C" << QList<int>{0, 2799};
+}
+
+void TestLanguage::indicesSet() {
+    QFETCH(QString, content);
+    QFETCH(QList<int>, indices);
+    QList<int> set = LangTexts::indicesSetBy(content).values();
+    std::sort(set.begin(), set.end());
+    QCOMPARE(set, indices);
+
+    // The indices set are exactly those whose text the content changes from a marker.
+    LangTexts t;
+    t.Set_Default_Texts();
+    for (int i = 0; i < LangTexts::Capacity; ++i)
+        t.applyLanguageText(QStringLiteral("STR%1 = <unset>\n").arg(i));
+    t.applyLanguageText(content);
+    for (int i = 0; i < LangTexts::Capacity; ++i)
+        QCOMPARE(t[i] != QStringLiteral("<unset>"), indices.contains(i));
+}
+
+void TestLanguage::untranslated() {
+    LangTexts defaults;
+    defaults.Set_Default_Texts();
+    const QList<int> all = LangTexts::untranslated({});
+    QVERIFY(all.contains(0));
+    QVERIFY(all.contains(318)); // "?" is short but not blank
+    QVERIFY(!all.contains(21)); // unused slots hold " "
+    for (int i = 0; i < LangTexts::Capacity; ++i)
+        QCOMPARE(all.contains(i), !defaults[i].trimmed().isEmpty());
+    QVERIFY(std::is_sorted(all.begin(), all.end()));
+
+    QList<int> rest = all;
+    rest.removeOne(9);
+    rest.removeOne(1237);
+    QCOMPARE(LangTexts::untranslated({9, 21, 1237, 2799}), rest);
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

@@ -1,0 +1,309 @@
+#include "hart/HartCsv.h"
+
+#include "common/ProjectXml.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+
+namespace HartCsv {
+
+namespace {
+
+using Table = HartVariableTable;
+
+const QChar Quote = QLatin1Char('"');
+const QChar Cr = QLatin1Char('\r');
+const QChar Lf = QLatin1Char('\n');
+
+QString quoted(const QString& field) {
+    static const QString special = QStringLiteral(",\"\r\n");
+    bool needsQuotes = false;
+    for (const QChar c : field)
+        needsQuotes = needsQuotes || special.contains(c);
+    if (!needsQuotes)
+        return field;
+    QString out = field;
+    out.replace(Quote, QStringLiteral("\"\""));
+    return Quote + out + Quote;
+}
+
+// A value as a message shows it: in quotes, long ones cut.
+QString shown(const QString& value) {
+    constexpr int Longest = 40;
+    const QString cut =
+        value.size() > Longest ? value.left(Longest) + QStringLiteral("...") : value;
+    return Quote + cut + Quote;
+}
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252; a leading UTF-8 byte-order mark is
+// dropped.
+QString decode(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder windows("windows-1252");
+    if (windows.isValid())
+        return windows.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+struct Record {
+    int line = 0;
+    QStringList fields;
+
+    bool isBlank() const {
+        for (const QString& f : fields) {
+            if (!f.trimmed().isEmpty())
+                return false;
+        }
+        return true;
+    }
+};
+
+// Splits the text into records:
+//   a,"b,c",d\r\n  -> {"a", "b,c", "d"}
+//   "x ""y""",\n   -> {"x \"y\"", ""}
+//   "two\nlines",z -> {"two\nlines", "z"}   (the record's line is where it starts)
+// A line ends at LF or CR LF outside quotes; a lone CR is text.
+bool splitRecords(const QString& text, QChar separator, QVector<Record>* records, Fault* fault) {
+    const int n = int(text.size());
+    int pos = 0;
+    int line = 1;
+    const auto atLineEnd = [&](int p) {
+        return p < n &&
+               (text.at(p) == Lf || (text.at(p) == Cr && p + 1 < n && text.at(p + 1) == Lf));
+    };
+    while (pos < n) {
+        Record record;
+        record.line = line;
+        for (;;) {
+            QString field;
+            if (pos < n && text.at(pos) == Quote) {
+                const int startLine = line;
+                ++pos;
+                for (;;) {
+                    if (pos >= n) {
+                        *fault = {startLine, int(record.fields.size()) + 1,
+                                  QStringLiteral("a quoted field is not closed")};
+                        return false;
+                    }
+                    const QChar c = text.at(pos);
+                    if (c == Quote) {
+                        if (pos + 1 < n && text.at(pos + 1) == Quote) {
+                            field += Quote;
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    if (c == Lf)
+                        ++line;
+                    field += c;
+                    ++pos;
+                }
+                if (pos < n && text.at(pos) != separator && !atLineEnd(pos)) {
+                    *fault = {line, int(record.fields.size()) + 1,
+                              QStringLiteral("text follows the closing quote of a field")};
+                    return false;
+                }
+            } else {
+                while (pos < n && text.at(pos) != separator && !atLineEnd(pos))
+                    field += text.at(pos++);
+            }
+            record.fields << field;
+            if (pos < n && text.at(pos) == separator) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (pos < n) { // at a line end
+            pos += text.at(pos) == Cr ? 2 : 1;
+            ++line;
+        }
+        records->append(record);
+    }
+    return true;
+}
+
+QChar separatorOf(const QString& text) {
+    const QStringView firstLine = QStringView(text).left(text.indexOf(Lf));
+    const bool semicolon = firstLine.contains(QLatin1Char(';'));
+    const bool comma = firstLine.contains(QLatin1Char(','));
+    return semicolon && !comma ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+bool checkTitles(const Record& record, Fault* fault) {
+    const QStringList& expected = titles();
+    const QString all = expected.join(QLatin1Char(','));
+    if (record.fields.size() != expected.size()) {
+        *fault = {
+            record.line, 0,
+            QStringLiteral("the first line has %1 %2; it must hold the 12 column titles %3")
+                .arg(record.fields.size())
+                .arg(record.fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"),
+                     all)};
+        return false;
+    }
+    for (int i = 0; i < int(expected.size()); ++i) {
+        if (record.fields.at(i).trimmed().compare(expected.at(i), Qt::CaseInsensitive) != 0) {
+            *fault = {record.line, i + 1,
+                      QStringLiteral("%1 is not the column title %2; the first line must hold "
+                                     "the column titles %3")
+                          .arg(shown(record.fields.at(i)), shown(expected.at(i)), all)};
+            return false;
+        }
+    }
+    return true;
+}
+
+// One CSV row into row r of table, or the first field that cannot go there.
+bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
+    if (record.fields.size() != Table::DataColumns) {
+        *fault = {record.line, 0,
+                  QStringLiteral("the line has %1 %2 instead of 12")
+                      .arg(record.fields.size())
+                      .arg(record.fields.size() == 1 ? QStringLiteral("field")
+                                                     : QStringLiteral("fields"))};
+        return false;
+    }
+    for (int c = 1; c <= Table::DataColumns; ++c) {
+        const QString value = record.fields.at(c - 1);
+        const auto refuse = [&](const QString& allowed) {
+            *fault = {record.line, c, QStringLiteral("%1 is not %2").arg(shown(value), allowed)};
+            return false;
+        };
+        if (Table::isCheckBoxColumn(c)) {
+            const QString flag = value.toUpper();
+            if (flag != QLatin1String("Y") && flag != QLatin1String("N"))
+                return refuse(QStringLiteral("Y or N"));
+            table.setText(r, c, flag);
+            continue;
+        }
+        if (c == Table::ColType) {
+            if (!value.isEmpty() && Table::Get_Type(value).isEmpty())
+                return refuse(QStringLiteral("empty or one of ") +
+                              Table::Type_SL().join(QStringLiteral(", ")));
+        } else if (c == Table::ColOperations) {
+            if (!value.isEmpty() && Table::Get_Operation(value).isEmpty())
+                return refuse(QStringLiteral("empty or one of ") +
+                              Table::Operations_SL().join(QStringLiteral(", ")));
+        }
+        table.setText(r, c, value);
+    }
+    return true;
+}
+
+} // namespace
+
+const QStringList& titles() {
+    static const QStringList list{
+        QStringLiteral("Enable"),         QStringLiteral("Device Address"),
+        QStringLiteral("Preamble Count"), QStringLiteral("Type"),
+        QStringLiteral("Var/Cmd Number"), QStringLiteral("Params"),
+        QStringLiteral("Position"),       QStringLiteral("Swap"),
+        QStringLiteral("Conv Int"),       QStringLiteral("Operations"),
+        QStringLiteral("TimeOut"),        QStringLiteral("Mnemonic")};
+    return list;
+}
+
+QString Fault::report(const QString& fileName) const {
+    if (line <= 0)
+        return fileName + QStringLiteral(": ") + message;
+    QString out = fileName + QLatin1Char(':') + QString::number(line) + QStringLiteral(": ");
+    if (column > 0)
+        out += QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1));
+    return out + message;
+}
+
+QByteArray write(const HartVariableTable& table) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString out = QChar(0xFEFF) + titles().join(QLatin1Char(',')) + lineEnd;
+    const int rows = table.savedRowCount();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= Table::DataColumns; ++c) {
+            if (c > 1)
+                out += QLatin1Char(',');
+            out += quoted(table.text(r, c));
+        }
+        out += lineEnd;
+    }
+    return out.toUtf8();
+}
+
+ReadResult read(const QByteArray& bytes, HartVariableTable& table) {
+    ReadResult result;
+    const QString text = decode(bytes);
+    QVector<Record> records;
+    if (!splitRecords(text, separatorOf(text), &records, &result.fault))
+        return result;
+    while (!records.isEmpty() && records.last().isBlank())
+        records.removeLast();
+    if (records.isEmpty()) {
+        result.fault = {1, 0,
+                        QStringLiteral("the file is empty; its first line must hold the "
+                                       "column titles")};
+        return result;
+    }
+    if (!checkTitles(records.first(), &result.fault))
+        return result;
+    const int rows = int(records.size()) - 1;
+    if (rows > Table::RowCount) {
+        result.fault = {records.at(Table::RowCount + 1).line, 0,
+                        QStringLiteral("row 101: the table holds at most 100 rows")};
+        return result;
+    }
+    Table read;
+    int emptyAddressLine = 0; // line of the first row without Device Address
+    for (int r = 1; r <= rows; ++r) {
+        const Record& record = records.at(r);
+        if (!takeRow(record, r, read, &result.fault))
+            return result;
+        const bool hasAddress = !read.row(r).deviceAddress.trimmed().isEmpty();
+        if (!hasAddress && emptyAddressLine == 0) {
+            emptyAddressLine = record.line;
+        } else if (hasAddress && emptyAddressLine > 0) {
+            result.fault = {emptyAddressLine, Table::ColDeviceAddress,
+                            QStringLiteral("the Device Address is empty, but the row on line %1 "
+                                           "has one: rows below an empty Device Address are "
+                                           "never saved")
+                                .arg(record.line)};
+            return result;
+        }
+        result.rowLine << record.line;
+    }
+    table = read;
+    result.ok = true;
+    result.rowCount = rows;
+    return result;
+}
+
+ReadResult readFile(const QString& path, HartVariableTable& table) {
+    ReadResult result;
+    // Bounded as every file the program reads: no pipe or device, nothing beyond the limit.
+    QByteArray bytes;
+    QString reason;
+    switch (ProjectXml::readFile(path, MaxFileBytes, bytes, &reason)) {
+    case ProjectXml::Read::Missing:
+        result.fault = {0, 0, QString::fromLocal8Bit(std::strerror(ENOENT))};
+        return result;
+    case ProjectXml::Read::Failed:
+        if (reason.startsWith(QLatin1String("larger than")))
+            reason = QStringLiteral("the file is larger than %1 MiB; a table of 100 rows "
+                                    "is far smaller")
+                         .arg(MaxFileBytes / (1024 * 1024));
+        result.fault = {0, 0, reason};
+        return result;
+    case ProjectXml::Read::Done:
+        break;
+    }
+    return read(bytes, table);
+}
+
+} // namespace HartCsv

@@ -1,0 +1,405 @@
+#include "hart/HartCsv.h"
+#include "hart/HartVariableTable.h"
+#include "texts/ULanguage.h"
+
+#include "TestFiles.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using Table = HartVariableTable;
+
+namespace {
+
+const QByteArray Titles = "Enable,Device Address,Preamble Count,Type,Var/Cmd Number,Params,"
+                          "Position,Swap,Conv Int,Operations,TimeOut,Mnemonic";
+const QByteArray Bom = "\xEF\xBB\xBF";
+
+// The canonical export of rows given as CSV lines without line ends.
+QByteArray exported(const QList<QByteArray>& rows) {
+    QByteArray out = Bom + Titles + "\r\n";
+    for (const QByteArray& r : rows)
+        out += r + "\r\n";
+    return out;
+}
+
+// A text of up to maxLength characters from a pool that holds everything CSV and XML treat
+// specially, blanks at either end, non-ASCII letters and a character outside the BMP.
+QString randomText(QRandomGenerator& random, int maxLength) {
+    static const QStringList pool{"a",  "Z", "0", "7", " ", ",", ";", "\"",     "\r", "\n",  "\r\n",
+                                  "\t", "<", "&", "'", "ä", "ß", "€", "\u00a0", "😀",  "x 10"};
+    QString out;
+    const int length = int(random.bounded(maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        out += pool.at(int(random.bounded(int(pool.size()))));
+    return out;
+}
+
+QString pick(QRandomGenerator& random, const QStringList& items) {
+    return items.at(int(random.bounded(int(items.size()))));
+}
+
+// A table as the editor can hold it: Type and Operations are an item or empty, every other
+// cell any text.
+Table randomTable(QRandomGenerator& random) {
+    Table table;
+    const QStringList types = Table::Type_SL() + QStringList{QString()};
+    const QStringList operations = Table::Operations_SL() + QStringList{QString()};
+    for (int r = 1; r <= Table::RowCount; ++r) {
+        HartVariableRow& x = table.row(r);
+        x.enable = random.bounded(2) == 0;
+        x.deviceAddress = randomText(random, 6);
+        x.preambleCount = randomText(random, 3);
+        x.type = pick(random, types);
+        x.number = randomText(random, 3);
+        x.params = randomText(random, 4);
+        x.position = randomText(random, 3);
+        x.swap = random.bounded(2) == 0;
+        x.convInt = random.bounded(2) == 0;
+        x.operation = pick(random, operations);
+        x.timeOut = randomText(random, 3);
+        x.mnemonic = randomText(random, 12);
+    }
+    // Mostly long runs of rows with a Device Address, sometimes a gap early.
+    const int saved = int(random.bounded(Table::RowCount + 1));
+    for (int r = 1; r <= saved; ++r) {
+        if (table.row(r).deviceAddress.trimmed().isEmpty())
+            table.row(r).deviceAddress = QStringLiteral("0x") + table.row(r).deviceAddress + '1';
+    }
+    if (saved < Table::RowCount)
+        table.row(saved + 1).deviceAddress = QStringLiteral(" ");
+    return table;
+}
+
+// Values of a cell for the rule checks: in range, at a bound, out of range, unparsable.
+QString randomRuleValue(QRandomGenerator& random, const QStringList& values) {
+    return pick(random, values);
+}
+
+} // namespace
+
+// The CSV form of the HART table: what the export writes, what the import accepts and
+// refuses, and the full rule report.
+class TestHartCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exportFormat();
+    void importAccepts_data();
+    void importAccepts();
+    void importRefuses_data();
+    void importRefuses();
+    void importReadsFiles();
+    void roundTripIsByteForByte();
+    void allFaultsInRowAndRuleOrder();
+    void firstOfAllFaultsIsTheEditorsMessage();
+    void gapAndContent();
+
+private:
+    LangTexts m_texts;
+};
+
+void TestHartCsv::initTestCase() {
+    m_texts.Set_Default_Texts();
+}
+
+void TestHartCsv::exportFormat() {
+    // Loaded as the editor loads it: defaults for missing attributes, unknown Type and
+    // Operations empty, a flag clear only for exactly "N"; the rows up to the first without
+    // Device Address.
+    Table table;
+    QCOMPARE(table
+                 .loadXml("<HART><HART_Variables>"
+                          "<row Device_Address=\"1\" Mnemonic=\"plain\"/>"
+                          "<row Enable=\"n\" Device_Address=\" 2\" Var_Cmd_Type=\"command\" "
+                          "Var_Operation=\"X 10\" Swap=\"N\" ConvInt=\"N\" "
+                          "Mnemonic=\"a,b &quot;q&quot;\"/>"
+                          "<row Enable=\"N\" Device_Address=\"3\" Var_Cmd_Type=\"Command\" "
+                          "Var_Operation=\"\" Mnemonic=\"two&#13;&#10;lines&#10;;semi\"/>"
+                          "<row Device_Address=\" \"/>"
+                          "<row Device_Address=\"5\"/>"
+                          "</HART_Variables></HART>")
+                 .status,
+             Table::LoadResult::Loaded);
+    QCOMPARE(HartCsv::write(table),
+             exported({"Y,1,,Var,,,,Y,Y,None,,plain", "Y, 2,,,,,,N,N,,,\"a,b \"\"q\"\"\"",
+                       "N,3,,Command,,,,Y,Y,,,\"two\r\nlines\n;semi\""}));
+    QCOMPARE(HartCsv::write(Table()), exported({}));
+}
+
+void TestHartCsv::importAccepts_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("reexported");
+
+    const QByteArray row = "Y,0x1,5,Var,0,,0,N,N,None,100,Tank";
+    QTest::newRow("export form") << exported({row}) << exported({row});
+    QTest::newRow("no BOM, LF, no line end at the end")
+        << QByteArray(Titles + "\n" + row) << exported({row});
+    QTest::newRow("titles in any case with blanks")
+        << QByteArray(" enable ,DEVICE ADDRESS,preamble count,TYPE , var/cmd number,params,"
+                      "POSITION,swap,conv int,operations,timeout,\"Mnemonic\"\r\n" +
+                      row + "\r\n")
+        << exported({row});
+    QTest::newRow("semicolon, Windows-1252")
+        << QByteArray("Enable;Device Address;Preamble Count;Type;Var/Cmd Number;Params;"
+                      "Position;Swap;Conv Int;Operations;TimeOut;Mnemonic\r\n"
+                      "y;0x1;5;Var;0;;0;n;Y;x 10;100;F\xFCllstand, S\xFC\x64 \x80\r\n")
+        << exported({"Y,0x1,5,Var,0,,0,N,Y,x 10,100,\"Füllstand, Süd €\""});
+    QTest::newRow("quoted separators, quotes and line breaks")
+        << QByteArray(Titles + "\n\"Y\",\"0x1\",5,Command,3,\"0a\",0,N,N,,100,\"a;b,\"\"c\"\"\n"
+                               "d\r\ne\"\n")
+        << exported({"Y,0x1,5,Command,3,0a,0,N,N,,100,\"a;b,\"\"c\"\"\nd\r\ne\""});
+    QTest::newRow("fields kept exactly, blanks included")
+        << QByteArray(Titles + "\nY,x, 5 ,Var, 0 , ab , 0 ,N,N,None, 100 ,  \n")
+        << exported({"Y,x, 5 ,Var, 0 , ab , 0 ,N,N,None, 100 ,  "});
+    QTest::newRow("empty Type and Operations")
+        << QByteArray(Titles + "\nN,1,,,,,,N,N,,,\n") << exported({"N,1,,,,,,N,N,,,"});
+    QTest::newRow("blank lines and empty rows at the end")
+        << QByteArray(Titles + "\n" + row + "\n\n,,,,,,,,,,,\n  \n\n") << exported({row});
+    QTest::newRow("rows without address at the end")
+        << QByteArray(Titles + "\n" + row + "\nY,,,,,,,N,N,,,left over\n") << exported({row});
+    QTest::newRow("titles only") << QByteArray(Titles) << exported({});
+
+    QList<QByteArray> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << row;
+    QTest::newRow("100 rows") << exported(hundred) << exported(hundred);
+}
+
+void TestHartCsv::importAccepts() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, reexported);
+    Table table;
+    table.row(100).params = QStringLiteral("replaced");
+    const HartCsv::ReadResult result = HartCsv::read(csv, table);
+    QVERIFY2(result.ok, qPrintable(result.fault.report("f.csv")));
+    QCOMPARE(HartCsv::write(table), reexported);
+    QCOMPARE(table.row(100).params, QString()); // every row replaced
+}
+
+void TestHartCsv::importRefuses_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("report"); // HartCsv::Fault::report("f.csv")
+
+    const QByteArray row = "Y,0x1,5,Var,0,,0,N,N,None,100,Tank";
+    const auto withRows = [&](const QByteArray& rows) { return Titles + "\r\n" + rows; };
+    QTest::newRow("empty file") << QByteArray(Bom + "\r\n\r\n")
+                                << QString("f.csv:1: the file is empty; its first line must hold "
+                                           "the column titles");
+    QTest::newRow("wrong title")
+        << QByteArray(QByteArray(Titles).replace("Swap", "Swop") + "\n" + row)
+        << QString("f.csv:1: column 8 (Swap): \"Swop\" is not the column title \"Swap\"; the "
+                   "first line must hold the column titles " +
+                   Titles);
+    QTest::newRow("titles missing")
+        << QByteArray(row + "\n" + row)
+        << QString("f.csv:1: column 1 (Enable): \"Y\" is not the column title \"Enable\"; the "
+                   "first line must hold the column titles " +
+                   Titles);
+    QTest::newRow("title count")
+        << QByteArray("Enable;Device Address\n")
+        << QString("f.csv:1: the first line has 2 fields; it must hold the 12 column titles " +
+                   Titles);
+    QTest::newRow("field count") << withRows(row + "\r\n" + row + ",extra\r\n")
+                                 << QString("f.csv:3: the line has 13 fields instead of 12");
+    QTest::newRow("blank line between rows")
+        << withRows(row + "\n\n" + row) << QString("f.csv:3: the line has 1 field instead of 12");
+    QTest::newRow("bad flag") << withRows(row + "\n" + QByteArray(row).replace(",N,N,", ",N,yes,"))
+                              << QString("f.csv:3: column 9 (Conv Int): \"yes\" is not Y or N");
+    QTest::newRow("flag with blank") << withRows(QByteArray(row).replace("Y,", "Y ,"))
+                                     << QString("f.csv:2: column 1 (Enable): \"Y \" is not Y or N");
+    QTest::newRow("type in other case")
+        << withRows(QByteArray(row).replace("Var", "var"))
+        << QString("f.csv:2: column 4 (Type): \"var\" is not empty or one of Var, Var Burst, "
+                   "Command");
+    QTest::newRow("operation")
+        << withRows(QByteArray(row).replace("None", "x10"))
+        << QString("f.csv:2: column 10 (Operations): \"x10\" is not empty or one of None, x 10, "
+                   "x 100, x 1000, x 10000, x 100000, x 1000000");
+    QTest::newRow("line counted across a quoted line break")
+        << withRows("Y,0x1,5,Var,0,,0,N,N,None,100,\"two\nlines\"\n" +
+                    QByteArray(row).replace("Var", "Cmd"))
+        << QString("f.csv:4: column 4 (Type): \"Cmd\" is not empty or one of Var, Var Burst, "
+                   "Command");
+    QTest::newRow("row after an empty address")
+        << withRows(row + "\nY, ,5,Var,0,,0,N,N,None,100,gap\n" + row)
+        << QString("f.csv:3: column 2 (Device Address): the Device Address is empty, but the row "
+                   "on line 4 has one: rows below an empty Device Address are never saved");
+    QTest::newRow("unclosed quote")
+        << withRows(row + "\nY,0x1,5,Var,0,,0,N,N,None,100,\"open\nstill open")
+        << QString("f.csv:3: column 12 (Mnemonic): a quoted field is not closed");
+    QTest::newRow("text after closing quote")
+        << withRows("Y,\"0x1\"x,5,Var,0,,0,N,N,None,100,")
+        << QString("f.csv:2: column 2 (Device Address): text follows the closing quote of a "
+                   "field");
+    QTest::newRow("long value cut in the message")
+        << withRows(QByteArray(row).replace("Var", QByteArray(100, 'v')))
+        << QString("f.csv:2: column 4 (Type): \"" + QString(40, 'v') +
+                   "...\" is not empty or one of Var, Var Burst, Command");
+
+    QByteArray many;
+    for (int i = 0; i < 101; ++i)
+        many += row + "\n";
+    QTest::newRow("101 rows") << withRows(many)
+                              << QString("f.csv:102: row 101: the table holds at most 100 rows");
+}
+
+void TestHartCsv::importRefuses() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, report);
+    Table table;
+    table.row(1).mnemonic = QStringLiteral("kept");
+    const HartCsv::ReadResult result = HartCsv::read(csv, table);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.fault.report(QStringLiteral("f.csv")), report);
+    QCOMPARE(table.row(1).mnemonic, QStringLiteral("kept")); // untouched
+}
+
+void TestHartCsv::importReadsFiles() {
+    // The two sample files: the export form, and a European spreadsheet's (semicolon, no
+    // byte-order mark, Windows-1252, an empty row at the end).
+    Table table;
+    HartCsv::ReadResult result = HartCsv::readFile(TestFiles::data("hart/Sample.csv"), table);
+    QVERIFY(result.ok);
+    QCOMPARE(result.rowCount, 4);
+    QCOMPARE(result.rowLine, (QVector<int>{2, 3, 4, 6}));
+    QCOMPARE(table.row(3).mnemonic, QStringLiteral("Valve 7\r\nsecond line"));
+    QCOMPARE(table.Controllo_dati(m_texts), QString());
+
+    result = HartCsv::readFile(TestFiles::data("hart/EuropeanSpreadsheet.csv"), table);
+    QVERIFY(result.ok);
+    QCOMPARE(result.rowCount, 3);
+    QCOMPARE(table.row(1).mnemonic, QStringLiteral("Füllstand Behälter Nord"));
+    QCOMPARE(table.row(2).mnemonic, QStringLiteral("Temperatur; Außenluft"));
+    QCOMPARE(table.row(3).mnemonic, QStringLiteral("Größe €"));
+    QVERIFY(table.row(2).swap && !table.row(2).convInt && !table.row(3).enable);
+    QCOMPARE(table.Controllo_dati(m_texts), QString());
+
+    QTemporaryDir dir;
+    result = HartCsv::readFile(dir.filePath("missing.csv"), table);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.fault.line, 0);
+    QVERIFY(result.fault.report("m.csv").startsWith("m.csv: "));
+    result = HartCsv::readFile(dir.path(), table); // a folder
+    QVERIFY(!result.ok);
+    QVERIFY(TestFiles::write(dir.filePath("huge.csv"), QByteArray(HartCsv::MaxFileBytes + 1, ',')));
+    result = HartCsv::readFile(dir.filePath("huge.csv"), table);
+    QVERIFY(!result.ok);
+    QVERIFY(result.fault.message.contains("larger than 8 MiB"));
+}
+
+void TestHartCsv::roundTripIsByteForByte() {
+    // Any file the editor writes comes back unchanged through export and import.
+    QRandomGenerator random(15);
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray file = randomTable(random).toXml();
+        Table loaded;
+        QCOMPARE(loaded.loadXml(file).status, Table::LoadResult::Loaded);
+        const QByteArray csv = HartCsv::write(loaded);
+        Table imported;
+        const HartCsv::ReadResult result = HartCsv::read(csv, imported);
+        QVERIFY2(result.ok, qPrintable(result.fault.report("random.csv")));
+        QCOMPARE(result.rowCount, loaded.savedRowCount());
+        QCOMPARE(imported.toXml(), file);
+    }
+}
+
+void TestHartCsv::allFaultsInRowAndRuleOrder() {
+    Table table;
+    const auto set = [&](int r, const QStringList& cells) {
+        for (int c = 1; c <= Table::DataColumns; ++c)
+            table.setText(r, c, cells.at(c - 1));
+    };
+    set(1, {"Y", "0x1", "5", "Var", "0", "", "0", "N", "N", "None", "100", ""}); // passes
+    set(2, {"Y", "-1", "4", "", "251", "zz", "1440", "N", "N", "", "", ""});
+    set(3, {"N", "x", "x", "", "x", "", "x", "N", "N", "", "", ""}); // disabled
+    set(4, {"Y", "1", "5", "Command", "65536", "0G1", "0", "N", "N", "", "0x100000000", ""});
+    set(6, {"Y", "1", "5", "Command", "0", QString(502, 'a'), "0", "N", "N", "", "0", ""});
+    const QString e = m_texts[1237];
+    const QVector<Table::RowFault> faults = table.allFaults(m_texts);
+    QStringList messages;
+    QVector<int> rows;
+    for (const Table::RowFault& f : faults) {
+        rows << f.row;
+        messages << f.message;
+    }
+    QCOMPARE(messages,
+             (QStringList{e + "2" + m_texts[1238], e + "2" + m_texts[1239], e + "2" + m_texts[1240],
+                          e + "2" + m_texts[1242], e + "2" + m_texts[1246] + "1440",
+                          e + "2" + m_texts[1247], e + "2" + m_texts[1252], e + "4" + m_texts[1241],
+                          e + "4" + m_texts[1243], e + "4" + m_texts[1245], e + "4" + m_texts[1252],
+                          e + "6" + m_texts[1244]}));
+    QCOMPARE(rows, (QVector<int>{2, 2, 2, 2, 2, 2, 2, 4, 4, 4, 4, 6}));
+    QCOMPARE(table.Controllo_dati(m_texts), messages.first());
+}
+
+void TestHartCsv::firstOfAllFaultsIsTheEditorsMessage() {
+    // The editor's first-fault check and the full report share their rules: on any table the
+    // first of all faults is the editor's message, and a table passes in both or in neither.
+    QRandomGenerator random(1255);
+    const QStringList numbers{"0",
+                              "5",
+                              "20",
+                              "4",
+                              "250",
+                              "251",
+                              "65535",
+                              "65536",
+                              "1439",
+                              "1440",
+                              "0x10",
+                              "-1",
+                              "",
+                              " ",
+                              "12G",
+                              "4294967295",
+                              "4294967296",
+                              "0xFFFFFFFFFF",
+                              "0x10000000000"};
+    const QStringList params{"", " ", "0a1B", "0A1", "0G", QString(502, 'A'), QString(501, 'G')};
+    const QStringList types = Table::Type_SL() + QStringList{QString(), QStringLiteral(" ")};
+    const QStringList operations{QString(), QStringLiteral("None"), QStringLiteral(" ")};
+    for (int i = 0; i < 300; ++i) {
+        Table table;
+        const int rows = int(random.bounded(1, 6));
+        for (int r = 1; r <= rows; ++r) {
+            HartVariableRow& x = table.row(r);
+            x.enable = random.bounded(4) != 0;
+            x.deviceAddress = randomRuleValue(random, numbers);
+            x.preambleCount = randomRuleValue(random, numbers);
+            x.type = pick(random, types);
+            x.number = randomRuleValue(random, numbers);
+            x.params = pick(random, params);
+            x.position = randomRuleValue(random, numbers);
+            x.operation = pick(random, operations);
+            x.timeOut = randomRuleValue(random, numbers);
+        }
+        const QVector<Table::RowFault> all = table.allFaults(m_texts);
+        QCOMPARE(table.Controllo_dati(m_texts), all.isEmpty() ? QString() : all.first().message);
+    }
+}
+
+void TestHartCsv::gapAndContent() {
+    Table table;
+    QVERIFY(!table.hasContent());
+    QCOMPARE(table.gap().firstEmptyRow, 0);
+    table.row(2).swap = true; // a check box alone is no content
+    QVERIFY(!table.hasContent());
+    table.row(1).deviceAddress = QStringLiteral("1");
+    table.row(3).deviceAddress = QStringLiteral("  ");
+    table.row(4).deviceAddress = QStringLiteral("4");
+    table.row(7).deviceAddress = QStringLiteral("7");
+    QVERIFY(table.hasContent());
+    QCOMPARE(table.savedRowCount(), 1);
+    QCOMPARE(table.gap().firstEmptyRow, 2);
+    QCOMPARE(table.gap().droppedRows, (QVector<int>{4, 7}));
+    table.row(2).deviceAddress = QStringLiteral("2");
+    table.row(3).deviceAddress = QStringLiteral("3");
+    table.row(4).deviceAddress.clear();
+    table.row(7).deviceAddress.clear();
+    QCOMPARE(table.gap().firstEmptyRow, 0);
+    QCOMPARE(table.savedRowCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestHartCsv)
+#include "tst_HartCsv.moc"

@@ -1,0 +1,313 @@
+#include "hart/HartCsv.h"
+#include "hart/HartVariableTable.h"
+#include "texts/ULanguage.h"
+
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+    Run run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QByteArray Titles = "Enable,Device Address,Preamble Count,Type,Var/Cmd Number,Params,"
+                          "Position,Swap,Conv Int,Operations,TimeOut,Mnemonic";
+
+QByteArray lines(const QStringList& list) {
+    return list.isEmpty() ? QByteArray() : (list.join('\n') + '\n').toUtf8();
+}
+
+} // namespace
+
+// quorvin-cli export-csv, import-csv and check --all on a configuration folder.
+class TestHartCsvCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void exportCsv();
+    void importCsvWritesWhatTheEditorWould();
+    void importRoundTripOfEditorFiles();
+    void importReportsEveryFault_data();
+    void importReportsEveryFault();
+    void usage_data();
+    void usage();
+    void checkAll_data();
+    void checkAll();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString hartFile() const { return path(QStringLiteral("HART_Variables.xml")); }
+
+    LangTexts m_texts;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestHartCsvCli::initTestCase() {
+    m_texts.Set_Default_Texts();
+}
+
+void TestHartCsvCli::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestHartCsvCli::exportCsv() {
+    // No file: the empty table, titles only.
+    Run run = cli({"export-csv", m_dir->path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "\xEF\xBB\xBF" + Titles + "\r\n");
+
+    const QByteArray expected =
+        "\xEF\xBB\xBF" + Titles +
+        "\r\n"
+        "Y,0x26061234AB,5,Var,246,, 007,Y,N,None,1000,PV\r\n"
+        "N,0x26061234AB,5,Command,3,0a1B,0,N,Y,,1000,\"a<b & \"\"c\"\"\"\r\n";
+    QVERIFY(TestFiles::write(hartFile(), TestFiles::read(TestFiles::data("hart/TwoRows.xml"))));
+    run = cli({"export-csv", m_dir->path(), "-"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, QString());
+    run = cli({"export-csv", m_dir->path(), path("out.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(TestFiles::read(path("out.csv")), expected);
+
+    // A target that cannot be written: named, exit 1.
+    run = cli({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "quorvin-cli: cannot write " + path("no/such/folder/out.csv") +
+                          ": No such file or directory\n");
+
+    // A file the editor cannot load: its reason, exit 1.
+    QVERIFY(TestFiles::write(hartFile(), "<HART><HART_Variables>"));
+    run = cli({"export-csv", m_dir->path()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("quorvin-cli: HART_Variables.xml: ") && run.err.contains("line 1"),
+             qPrintable(run.err));
+}
+
+void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
+    const QString sample = TestFiles::data("hart/Sample.csv");
+    const QByteArray old = "<HART><HART_Variables/></HART><!--SW_VERSION = 1.001-->";
+    QVERIFY(TestFiles::write(hartFile(), old));
+    Run run = cli({"import-csv", m_dir->path(), sample, "--dry-run"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out + run.err.toUtf8(), QByteArray());
+    QCOMPARE(TestFiles::read(hartFile()), old);
+
+    run = cli({"import-csv", m_dir->path(), sample});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out + run.err.toUtf8(), QByteArray());
+    HartVariableTable expected;
+    QVERIFY(HartCsv::readFile(sample, expected).ok);
+    QCOMPARE(TestFiles::read(hartFile()), expected.toXml());
+    // And back: the export of the written file is the sample itself.
+    QCOMPARE(cli({"export-csv", m_dir->path()}).out, TestFiles::read(sample));
+
+    // The European spreadsheet's form imports as well.
+    run = cli({"import-csv", m_dir->path(), TestFiles::data("hart/EuropeanSpreadsheet.csv")});
+    QCOMPARE(run.exitCode, 0);
+    HartVariableTable written;
+    QCOMPARE(written.load(hartFile()).status, HartVariableTable::LoadResult::Loaded);
+    QCOMPARE(written.row(1).mnemonic, QStringLiteral("Füllstand Behälter Nord"));
+    QCOMPARE(written.savedRowCount(), 3);
+}
+
+void TestHartCsvCli::importRoundTripOfEditorFiles() {
+    // Files the editor writes, of every size and with texts that need quoting, come back
+    // byte for byte through export-csv and import-csv.
+    QRandomGenerator random(1501);
+    const QStringList texts{"",       "0x1",        " 5 ",     "a,b", "\"q\"",
+                            "x\r\ny", "semi;colon", "Größe €", "\t",  "<&>"};
+    for (int i = 0; i < 4; ++i) {
+        HartVariableTable table;
+        const int rows = i == 0 ? 0 : i == 3 ? 100 : int(random.bounded(1, 100));
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= HartVariableTable::DataColumns; ++c) {
+                const QString text = texts.at(int(random.bounded(int(texts.size()))));
+                if (HartVariableTable::isCheckBoxColumn(c))
+                    table.setChecked(r, c, random.bounded(2) == 0);
+                else if (c == HartVariableTable::ColType)
+                    table.setText(r, c, HartVariableTable::Type_SL().at(r % 3));
+                else if (c == HartVariableTable::ColOperations)
+                    table.setText(r, c, r % 2 ? QStringLiteral("x 100") : QString());
+                else
+                    table.setText(r, c, text);
+            }
+            table.row(r).deviceAddress = QStringLiteral("0x%1").arg(r);
+            table.row(r).enable = false; // the rules are not the point here
+        }
+        const QByteArray file = table.toXml();
+        QVERIFY(TestFiles::write(hartFile(), file));
+        const Run exported = cli({"export-csv", m_dir->path(), path("t.csv")});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(QFile::remove(hartFile()));
+        const Run imported = cli({"import-csv", m_dir->path(), path("t.csv")});
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(TestFiles::read(hartFile()), file);
+    }
+}
+
+void TestHartCsvCli::importReportsEveryFault_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("report"); // stdout lines
+
+    const QString e = "x.csv:%1: " + m_texts[1237];
+    QTest::newRow("rule faults in many rows, lines across a quoted break")
+        << QByteArray(Titles + "\r\n"
+                               "Y,0x1,5,Var,0,,0,N,N,None,100,\"two\r\nlines\"\r\n"
+                               "Y,0x1,3,Var,0,,0,N,N,None,100,\r\n"
+                               "N,x,x,,x,,x,N,N,,,disabled\r\n"
+                               "Y,0x1,5,Command,70000,0A1,1440,N,N,,,\r\n")
+        << QStringList{e.arg(4) + "2" + m_texts[1239], e.arg(6) + "4" + m_texts[1241],
+                       e.arg(6) + "4" + m_texts[1243], e.arg(6) + "4" + m_texts[1246] + "1440",
+                       e.arg(6) + "4" + m_texts[1252]};
+    QTest::newRow("format fault")
+        << QByteArray(Titles + "\nY,0x1,5,Var,0,,0,N,N,None,100,\nY,0x1,5,VAR,0,,0,N,N,None,100,")
+        << QStringList{"x.csv:3: column 4 (Type): \"VAR\" is not empty or one of Var, Var "
+                       "Burst, Command"};
+}
+
+void TestHartCsvCli::importReportsEveryFault() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, report);
+    const QByteArray old = TestFiles::read(TestFiles::data("hart/TwoRows.xml"));
+    QVERIFY(TestFiles::write(hartFile(), old));
+    QVERIFY(TestFiles::write(path("x.csv"), csv));
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
+                  {"import-csv", m_dir->path(), "x.csv"});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(lines(report)));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(TestFiles::read(hartFile()), old);
+}
+
+void TestHartCsvCli::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // start of stderr
+
+    QTest::newRow("export without folder")
+        << QStringList{"export-csv"} << 2 << "usage: quorvin-cli export-csv CONFIG_DIR [FILE]\n";
+    QTest::newRow("export, three words")
+        << QStringList{"export-csv", ".", "a", "b"} << 2 << "usage: quorvin-cli export-csv";
+    QTest::newRow("import without file")
+        << QStringList{"import-csv", "."} << 2
+        << "usage: quorvin-cli import-csv CONFIG_DIR FILE [--dry-run]\n";
+    QTest::newRow("import, unknown option")
+        << QStringList{"import-csv", ".", "a.csv", "--dry"} << 2 << "quorvin-cli: ";
+    QTest::newRow("export, no folder") << QStringList{"export-csv", "/no/such\x1b"} << 1
+                                       << "quorvin-cli: /no/such\\x1B is not a folder\n";
+    QTest::newRow("import, missing file")
+        << QStringList{"import-csv", ".", "/no/such.csv"} << 1 << "quorvin-cli: /no/such.csv: ";
+}
+
+void TestHartCsvCli::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+void TestHartCsvCli::checkAll_data() {
+    QTest::addColumn<QByteArray>("hart");
+    QTest::addColumn<QByteArray>("parGen"); // none when null
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("report");
+
+    const QString h = "HART_Variables.xml: " + m_texts[1237];
+    const QString w = "HART_Variables.xml: warning: ";
+    const QByteArray head = "<HART><HART_Variables>";
+    const QByteArray tail = "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
+    const QByteArray good = "<row Device_Address=\"1\" Preamble_Count=\"5\" Var_Cmd_Number=\"0\" "
+                            "Position=\"4\" TimeOut=\"9\"/>";
+    QTest::newRow("faults in many rows, ParGen first, then warnings")
+        << QByteArray(head + good +
+                      "<row Device_Address=\"0x10000000000\" Preamble_Count=\"4\" "
+                      "Var_Cmd_Type=\"Command\" Var_Cmd_Number=\"1\" Cmd_Params=\"0G1\" "
+                      "Position=\"4\" TimeOut=\"1\"/>"
+                      "<row Enable=\"N\" Device_Address=\"1\" Position=\"4\"/>" +
+                      good +
+                      "<row Device_Address=\"1\" Var_Cmd_Type=\"x\" Position=\"0\"/>"
+                      "<row Device_Address=\"\"/>" +
+                      good + "<row Device_Address=\"1\" Preamble_Count=\"21\"/>" + tail)
+        << QByteArray("<Par_Gen><PROFINET_IP1>256</PROFINET_IP1><PROFINET_PORT>5000"
+                      "</PROFINET_PORT><PROFINET_NB_IN>1439</PROFINET_NB_IN></Par_Gen>")
+        << 1
+        << QStringList{"ParGen.xml: " + m_texts[883],
+                       "ParGen.xml: " + m_texts[895],
+                       "ParGen.xml: " + m_texts[896] + "1438",
+                       h + "2" + m_texts[1238],
+                       h + "2" + m_texts[1239],
+                       h + "2" + m_texts[1243],
+                       h + "2" + m_texts[1245],
+                       h + "5" + m_texts[1239],
+                       h + "5" + m_texts[1240],
+                       h + "5" + m_texts[1242],
+                       h + "5" + m_texts[1252],
+                       h + "8" + m_texts[1239],
+                       h + "8" + m_texts[1242],
+                       h + "8" + m_texts[1246] + "1440",
+                       h + "8" + m_texts[1252],
+                       w + "row 7 follows the empty Device Address of row 6; it is dropped at the "
+                           "next save",
+                       w + "row 8 follows the empty Device Address of row 6; it is dropped at the "
+                           "next save",
+                       w + "Position 4 is used by the enabled rows 1, 2, 4, 7"};
+    QByteArray many = head;
+    for (int i = 0; i < 102; ++i)
+        many += "<row Device_Address=\"1\" Preamble_Count=\"5\" Var_Cmd_Number=\"0\" Position=\"" +
+                QByteArray::number(i) + "\" TimeOut=\"9\"/>";
+    QTest::newRow("only warnings pass")
+        << QByteArray(many + tail) << QByteArray() << 0
+        << QStringList{w + "the file holds 2 rows beyond the 100th; they are dropped at the next "
+                           "save"};
+    QTest::newRow("clean") << QByteArray(head + good + tail) << QByteArray() << 0 << QStringList();
+    QTest::newRow("not well-formed")
+        << QByteArray("<HART>") << QByteArray() << 1
+        << QStringList{"HART_Variables.xml: Premature end of document. (line 1, column 6)"};
+}
+
+void TestHartCsvCli::checkAll() {
+    QFETCH(QByteArray, hart);
+    QFETCH(QByteArray, parGen);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, report);
+    QVERIFY(TestFiles::write(hartFile(), hart));
+    if (!parGen.isNull())
+        QVERIFY(TestFiles::write(path("ParGen.xml"), parGen));
+    const Run run = cli({"check", m_dir->path(), "--all"});
+    QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(lines(report)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(TestFiles::read(hartFile()), hart); // the check never writes
+}
+
+QTEST_GUILESS_MAIN(TestHartCsvCli)
+#include "tst_HartCsvCli.moc"
