@@ -63,6 +63,7 @@ void TFNew_Project::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     E_New_Proj->clear();
     E_New_Proj->setFocus();
 }

@@ -84,9 +84,11 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 
 void TFOpenConf::Load_Existing_Configuration() {
     SL.clear();
-    // Sorted by name, so the list reads the same on every file system.
+    // Every folder but "." and "..", those whose names begin with a dot too; sorted by name,
+    // so the list reads the same on every file system.
     const QDir projects(m_ws.Path_Projects);
-    SL = projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    SL = projects.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDir::Name | QDir::IgnoreCase);
 }
 
 int TFOpenConf::Search_Open_Conf(const QString& name) const {
@@ -107,6 +109,7 @@ void TFOpenConf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     Load_Existing_Configuration();
     ListBox1->clear();
     ListBox1->addItems(SL);
@@ -126,8 +129,17 @@ void TFOpenConf::showEvent(QShowEvent* event) {
 
 void TFOpenConf::ListBox1Click() {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
         Name_Conf = selected.first()->text();
+        return;
+    }
+    // A Ctrl+click takes the selection away; the list keeps one item selected while it has
+    // items, the one under the cursor.
+    QListWidgetItem* keep = ListBox1->currentItem();
+    if (!keep && ListBox1->count() > 0)
+        keep = ListBox1->item(0);
+    if (keep)
+        keep->setSelected(true);
 }
 
 void TFOpenConf::Btn_OKClick() {

@@ -10,6 +10,7 @@
 #include "hart/UHART_Scan.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
+#include "report/CommissioningReport.h"
 #include "texts/UAbout.h"
 #include "texts/USoftOptions.h"
 #include "texts/VersionCheck.h"
@@ -21,8 +22,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -234,6 +237,25 @@ bool TFQuorvinFirmWare::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TFQuorvinFirmWare::contextMenuEvent(QContextMenuEvent* event) {
+    // Clicks on the labels inside the frame arrive here too, since labels pass them on.
+    const bool onFrame = Shape2->geometry().contains(event->pos());
+    if (event->reason() == QContextMenuEvent::Mouse && !onFrame) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PM_Configuration"));
+    QAction* report = menu.addAction(m_ws.Lang_Texts[40]);
+    report->setObjectName(QStringLiteral("MI_Commissioning_Report"));
+    connect(report, &QAction::triggered, this, &TFQuorvinFirmWare::Commissioning_Report);
+    menu.exec(onFrame ? event->globalPos() : Shape2->mapToGlobal(Shape2->rect().center()));
+}
+
+void TFQuorvinFirmWare::Commissioning_Report() {
+    ::Commissioning_Report(m_ws, m_messages);
+}
+
 void TFQuorvinFirmWare::updateConfigurationLabels() {
     const LangTexts& t = m_ws.Lang_Texts;
     if (!m_ws.Name_Project.isEmpty()) {
@@ -330,9 +352,12 @@ void TFQuorvinFirmWare::Start_Program(const QString& NomeSW, const QString& Para
 }
 
 void TFQuorvinFirmWare::updateTimerState() {
-    if (m_ws.Enable_Internet && m_ws.Enable_Update)
-        Timer_Update->start();
-    else
+    // Enabling a timer that already runs leaves its count as it is: the next check stays a
+    // full interval after the last start, not after this call.
+    if (m_ws.Enable_Internet && m_ws.Enable_Update) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    } else
         Timer_Update->stop();
 }
 
@@ -444,9 +469,13 @@ void TFQuorvinFirmWare::Update_Device() {
     if (!m_image)
         m_image = std::make_unique<ConfigurationImage>();
     QString error;
-    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error) ||
-        !m_image->Save_Banks(m_ws.binFolder(), &error)) {
+    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error)) {
         m_messages.error(error);
+        return;
+    }
+    if (!m_image->Save_Banks(m_ws.binFolder(), &error)) {
+        // The core names the file and the system's reason; the line above says what failed.
+        m_messages.error(m_ws.Lang_Texts[60] + QLatin1Char('\n') + error);
         return;
     }
     m_boot->Form_Type = 1;

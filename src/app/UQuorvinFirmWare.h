@@ -79,11 +79,14 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The configuration frame's menu: right click on the frame, or the keyboard's menu key.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
     void Btn_Click();
     // The end of a timer check, on the user-interface thread.
     void versionChecked(bool newer);
+    void Commissioning_Report();
 
 private:
     void layoutControls();

@@ -86,3 +86,7 @@ int cmdCheckVersion(const QStringList& args, Cli::Io& io);
 int cmdScan(const QStringList& args, Cli::Io& io);
 int cmdExportCsv(const QStringList& args, Cli::Io& io);
 int cmdImportCsv(const QStringList& args, Cli::Io& io);
+int cmdInspect(const QStringList& args, Cli::Io& io);
+int cmdRestore(const QStringList& args, Cli::Io& io);
+int cmdDiff(const QStringList& args, Cli::Io& io);
+int cmdReport(const QStringList& args, Cli::Io& io);

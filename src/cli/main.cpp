@@ -3,6 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -29,6 +32,15 @@ const Cli::Command Commands[] = {
      "Writes the HART variable table as CSV to FILE, or to stdout.", cmdExportCsv},
     {"import-csv", "import-csv CONFIG_DIR FILE [--dry-run]",
      "Checks a CSV HART variable table and writes it as HART_Variables.xml.", cmdImportCsv},
+    {"inspect", "inspect FOLDER [--json]",
+     "Prints what bank1.bin and bank2.bin hold as configuration values, and their faults.",
+     cmdInspect},
+    {"restore", "restore FOLDER CONFIG_DIR [--force]",
+     "Writes the configuration files that build the banks of FOLDER again.", cmdRestore},
+    {"diff", "diff A B",
+     "Lists the differences between two configuration or bank folders (exit 1 when any).", cmdDiff},
+    {"report", "report CONFIG_DIR OUT",
+     "Writes the commissioning report of a configuration as OUT (.pdf or .html).", cmdReport},
 };
 
 const Cli::Command* findCommand(const QString& name) {
@@ -54,7 +66,8 @@ QString help() {
         text += QStringLiteral("  %1 %2\n")
                     .arg(QString::fromUtf8(c.name).leftJustified(13), QString::fromUtf8(c.summary));
     }
-    return text + QStringLiteral("\nExit status: 0 success, 1 failure, 2 wrong usage.\n");
+    return text + QStringLiteral("\nExit status: 0 success, 1 failure, 2 wrong usage (diff: 0 "
+                                 "same, 1 different, 2 error).\n");
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -109,8 +122,38 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
+// Whether the command is report, which lays out text with fonts and so needs a QGuiApplication.
+// The command is the first word that is no option of the program's own.
+bool needsGui(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            return qstrcmp(argv[i], "report") == 0;
+    }
+    return false;
+}
+
+// Qt's offscreen platform warns about a missing runtime folder, which nothing here needs.
+QtMessageHandler previousHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGui(argc, argv)) {
+        // Nothing is shown: the offscreen platform works with and without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        previousHandler = qInstallMessageHandler(quietHandler);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quorvin-cli"));
     QCoreApplication::setApplicationVersion(Quorvin::ProgramVersion);
     QTextStream out(stdout);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -74,9 +73,9 @@ void TFProfinetFileName::Set_Lang() {
 }
 
 void TFProfinetFileName::showEvent(QShowEvent* event) {
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    E_XML_User->setFocus();
+    FormKit::centerOnScreen(this);
+    // The user part is kept from the last opening; typing replaces it, as after Tab.
+    FormKit::focusAndSelectAll(E_XML_User);
     QDialog::showEvent(event);
 }
 

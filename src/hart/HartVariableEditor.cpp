@@ -117,9 +117,12 @@ bool HartVariableEditor::pasteRow(int r) {
     return m_table.pasteRow(r, m_ws.Row_Clipboard);
 }
 
-void HartVariableEditor::importScan(const QVector<HartScanVariable>& ticked) {
+void HartVariableEditor::importScan(const QVector<HartScanVariable>& ticked,
+                                    const std::function<void()>& imported) {
     const bool overwrite = m_messages.question(m_ws.Lang_Texts[1249]);
     const int leftOut = m_table.importScan(ticked, overwrite);
+    if (imported)
+        imported();
     if (leftOut > 0)
         m_messages.warning(m_ws.Lang_Texts[1253] + QString::number(leftOut));
 }

@@ -2,6 +2,8 @@
 
 #include "hart/HartVariableTable.h"
 
+#include <functional>
+
 class UserMessages;
 class Workspace;
 
@@ -49,8 +51,11 @@ public:
     bool pasteRow(int r);
 
     // Takes the ticked scan variables after asking whether the existing rows are to be
-    // overwritten. Variables that do not fit below the start row are counted and reported.
-    void importScan(const QVector<HartScanVariable>& ticked);
+    // overwritten. Variables that do not fit below the start row are counted and reported;
+    // imported, called once the rows are in the table, lets a window show them before that
+    // report appears.
+    void importScan(const QVector<HartScanVariable>& ticked,
+                    const std::function<void()>& imported = {});
 
 private:
     // True when no row with a Device Address follows a row without one, or the user agrees that

@@ -126,36 +126,49 @@ void HartVariableTable::clear() {
     m_rows.fill(HartVariableRow());
 }
 
-QString HartVariableTable::text(int r, int column) const {
-    const HartVariableRow& x = row(r);
+QString HartVariableRow::text(int column) const {
     switch (column) {
-    case ColEnable:
-        return x.enable ? Yes : No;
-    case ColDeviceAddress:
-        return x.deviceAddress;
-    case ColPreambleCount:
-        return x.preambleCount;
-    case ColType:
-        return x.type;
-    case ColVarCmdNumber:
-        return x.number;
-    case ColParams:
-        return x.params;
-    case ColPosition:
-        return x.position;
-    case ColSwap:
-        return x.swap ? Yes : No;
-    case ColConvInt:
-        return x.convInt ? Yes : No;
-    case ColOperations:
-        return x.operation;
-    case ColTimeOut:
-        return x.timeOut;
-    case ColMnemonic:
-        return x.mnemonic;
+    case HartVariableTable::ColEnable:
+        return enable ? Yes : No;
+    case HartVariableTable::ColDeviceAddress:
+        return deviceAddress;
+    case HartVariableTable::ColPreambleCount:
+        return preambleCount;
+    case HartVariableTable::ColType:
+        return type;
+    case HartVariableTable::ColVarCmdNumber:
+        return number;
+    case HartVariableTable::ColParams:
+        return params;
+    case HartVariableTable::ColPosition:
+        return position;
+    case HartVariableTable::ColSwap:
+        return swap ? Yes : No;
+    case HartVariableTable::ColConvInt:
+        return convInt ? Yes : No;
+    case HartVariableTable::ColOperations:
+        return operation;
+    case HartVariableTable::ColTimeOut:
+        return timeOut;
+    case HartVariableTable::ColMnemonic:
+        return mnemonic;
     default:
-        return QString::number(r);
+        return QString();
     }
+}
+
+QString HartVariableTable::attributeName(int column) {
+    static const QString names[DataColumns] = {AttrEnable,    AttrDeviceAddress, AttrPreambleCount,
+                                               AttrType,      AttrNumber,        AttrParams,
+                                               AttrPosition,  AttrSwap,          AttrConvInt,
+                                               AttrOperation, AttrTimeOut,       AttrMnemonic};
+    return column >= ColEnable && column <= ColMnemonic ? names[column - ColEnable] : QString();
+}
+
+QString HartVariableTable::text(int r, int column) const {
+    if (column == ColNumber)
+        return QString::number(r);
+    return row(r).text(column);
 }
 
 void HartVariableTable::setText(int r, int column, const QString& text) {

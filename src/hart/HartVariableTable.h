@@ -29,6 +29,8 @@ struct HartVariableRow {
     // A command row edits Params; a variable row (any other type, empty included) edits Swap,
     // Conv Int and Operations.
     bool isCommandRow() const;
+    // The cell of a grid column (1 to 12, HartVariableTable::Column); flags as "Y" or "N".
+    QString text(int column) const;
 
     bool operator==(const HartVariableRow& other) const;
     bool operator!=(const HartVariableRow& other) const { return !(*this == other); }
@@ -78,6 +80,8 @@ public:
     static QString Get_Operation(const QString& Operation);
 
     static bool isCheckBoxColumn(int column);
+    // The file's attribute of a data column (1 to 12): "Enable", "Device_Address", ...
+    static QString attributeName(int column);
 
     HartVariableTable();
 

@@ -62,7 +62,11 @@ void HartVariableView::commitOpenEditor() {
 void HartVariableView::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_ws.Enable_Jump_Field_Tables) {
-        jumpToNextCell();
+        // Enter in an open editor reaches the grid too, after the editor has let it pass;
+        // that editor's commit moves on by itself (closeEditor), so this one moves only when
+        // no editor is open.
+        if (state() != EditingState)
+            jumpToNextCell();
         event->accept();
         return;
     }

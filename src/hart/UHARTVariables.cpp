@@ -201,8 +201,11 @@ void TFHARTVariables::Btn_ScanClick() {
             ticked << HartScanVariable{m_scan->resultCell(row, 2), m_scan->resultCell(row, 3),
                                        m_scan->resultCell(row, 4), m_scan->resultCell(row, 5)};
     }
-    m_editor.importScan(ticked);
-    m_model->tableChanged();
+    // The imported rows are shown before a "Table full!" warning opens over them.
+    m_editor.importScan(ticked, [this] {
+        m_model->tableChanged();
+        ASG->viewport()->repaint();
+    });
 }
 
 void TFHARTVariables::exportCsvClick() {

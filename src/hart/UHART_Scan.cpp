@@ -349,6 +349,7 @@ void TFHART_Scan::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     // FormShow: a new worker for this opening, and the start view.
     if (!m_worker) {
         THART_Thread::Calls calls;
@@ -361,6 +362,8 @@ void TFHART_Scan::showEvent(QShowEvent* event) {
         m_worker = new THART_Thread(m_ws.Lang_Texts, calls, m_converterPort);
     }
     Show_Form(1);
+    // Typing an address replaces the one shown, box by box.
+    FormKit::focusAndSelectAll(E_Discovery_IP[0]);
 }
 
 void TFHART_Scan::done(int result) {
@@ -389,7 +392,7 @@ bool TFHART_Scan::eventFilter(QObject* watched, QEvent* event) {
             if (i < 3) {
                 QLineEdit* next = E_Discovery_IP[i + 1];
                 if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus)
-                    next->setFocus(Qt::TabFocusReason);
+                    FormKit::focusAndSelectAll(next);
             }
             return true;
         }

@@ -1,5 +1,7 @@
 #include "image/USaveBincc.h"
 
+#include "image/BankLayout.h"
+
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
 #include "common/SafeSave.h"
@@ -16,41 +18,6 @@
 #include <optional>
 
 namespace {
-
-// Little-endian writer over a byte buffer whose room has been checked beforehand.
-class LeWriter {
-public:
-    explicit LeWriter(char* at) : m_at(at) {}
-    void u8(quint8 v) { *m_at++ = char(v); }
-    void u16(quint16 v) {
-        u8(quint8(v));
-        u8(quint8(v >> 8));
-    }
-    void u24(quint32 v) {
-        u16(quint16(v));
-        u8(quint8(v >> 16));
-    }
-    void u32(quint32 v) {
-        u16(quint16(v));
-        u16(quint16(v >> 16));
-    }
-    void u64(quint64 v) {
-        u32(quint32(v));
-        u32(quint32(v >> 32));
-    }
-    void f32(float v) {
-        quint32 bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        u32(bits);
-    }
-    void bytes(const QByteArray& b) {
-        std::memcpy(m_at, b.constData(), size_t(b.size()));
-        m_at += b.size();
-    }
-
-private:
-    char* m_at;
-};
 
 QString located(const QString& file, const QString& reason) {
     return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
@@ -94,19 +61,15 @@ quint32 rowWideU32(const QDomElement& row, const QString& name, quint32 fallback
 } // namespace
 
 void TParameter_Block::putU16(int offset, quint16 value) {
-    putU8(offset, quint8(value));
-    putU8(offset + 1, quint8(value >> 8));
+    BankLayout::put(reinterpret_cast<char*>(bytes.data()), offset, value, 2);
 }
 
 void TParameter_Block::putU32(int offset, quint32 value) {
-    putU16(offset, quint16(value));
-    putU16(offset + 2, quint16(value >> 16));
+    BankLayout::put(reinterpret_cast<char*>(bytes.data()), offset, value, 4);
 }
 
 quint32 TParameter_Block::u32(int offset) const {
-    const size_t o = size_t(offset);
-    return quint32(bytes[o]) | quint32(bytes[o + 1]) << 8 | quint32(bytes[o + 2]) << 16 |
-           quint32(bytes[o + 3]) << 24;
+    return quint32(BankLayout::get(reinterpret_cast<const char*>(bytes.data()), offset, 4));
 }
 
 void TParameter_Block::putText(int offset, int width, const QString& text) {
@@ -152,6 +115,11 @@ bool ConfigurationImage::Load_Par_Gen(const QString& fileParGen, QString* error)
     const ProjectXml::Read read = loadDocument(fileParGen, doc, error);
     if (read != ProjectXml::Read::Done)
         return read == ProjectXml::Read::Missing;
+    loadParGen(doc);
+    return true;
+}
+
+void ConfigurationImage::loadParGen(const QDomDocument& doc) {
     const QDomElement root = ProjectXml::root(doc);
     TParameter_Block& b = Parameter_Block;
     auto text = [&root](const char* name) {
@@ -212,7 +180,6 @@ bool ConfigurationImage::Load_Par_Gen(const QString& fileParGen, QString* error)
               text("Web_Pages_User").value_or(QString()));
     b.putText(TParameter_Block::WebPassword, TParameter_Block::WebFieldWidth,
               text("Web_Pages_Password").value_or(QString()));
-    return true;
 }
 
 int ConfigurationImage::Copy_Parameter_Block(int position, QByteArray& destination) {
@@ -254,7 +221,7 @@ quint32 ConfigurationImage::Var_Type_Code(const QString& text) {
 quint32 ConfigurationImage::Operation_Code(const QString& text) {
     static const char* const scales[] = {"x 10",    "x 100",    "x 1000",
                                          "x 10000", "x 100000", "x 1000000"};
-    quint32 bit = 8;
+    quint32 bit = BankLayout::Operation::FirstScale;
     for (const char* scale : scales) {
         if (text == QLatin1String(scale))
             return bit;
@@ -293,6 +260,11 @@ bool ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables, 
     const ProjectXml::Read read = loadDocument(fileHartVariables, doc, error);
     if (read != ProjectXml::Read::Done)
         return read == ProjectXml::Read::Missing;
+    return buildHartVarPlace(doc, base, fileHartVariables, error);
+}
+
+bool ConfigurationImage::buildHartVarPlace(const QDomDocument& doc, quint32 base,
+                                           const QString& fileHartVariables, QString* error) {
     const QDomElement hart = doc.documentElement();
     if (hart.tagName() != QLatin1String("HART"))
         return true;
@@ -341,9 +313,10 @@ bool ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables, 
 
         const bool convert = row.attribute(QStringLiteral("ConvInt")) == QLatin1String("Y");
         const bool swap = row.attribute(QStringLiteral("Swap")) == QLatin1String("Y");
-        place.operation = convert ? 2u : 0u;
+        place.operation = convert ? BankLayout::Operation::ConvInt : 0u;
         if (swap)
-            place.operation |= convert ? 4u : 1u;
+            place.operation |=
+                convert ? BankLayout::Operation::SwapConverted : BankLayout::Operation::Swap;
         place.operation |= Operation_Code(row.attribute(QStringLiteral("Var_Operation")));
         place.TimeOut = rowWideU32(row, QStringLiteral("TimeOut"), 0);
         Hart_Bank.hart_var_place.append(place);
@@ -362,45 +335,89 @@ int ConfigurationImage::Copy_Hart_Bank(int position, QByteArray& destination) co
     const qint64 size = hartBankSize();
     if (position < 0 || position + size > destination.size())
         return -1;
+    namespace H = BankLayout::Header;
+    namespace R = BankLayout::Record;
+    using BankLayout::put;
     const THart_Bank& h = Hart_Bank;
-    LeWriter w(destination.data() + position);
-    w.u32(h.var_number);
-    w.u32(h.hart_var_place_add);
-    w.u32(h.routing_rules_number);
-    w.u32(h.routing_rules_add);
-    w.u32(h.Hart_type);
-    w.u64(h.address);
-    w.u32(h.retry_limit);
-    w.u32(h.slave_info_address);
+    char* const at = destination.data() + position;
+    put(at, H::VarNumber, h.var_number, 4);
+    put(at, H::VarPlaceAdd, h.hart_var_place_add, 4);
+    put(at, H::RoutingRulesNumber, h.routing_rules_number, 4);
+    put(at, H::RoutingRulesAdd, h.routing_rules_add, 4);
+    put(at, H::HartType, h.Hart_type, 4);
+    put(at, H::Address, h.address, 8);
+    put(at, H::RetryLimit, h.retry_limit, 4);
+    put(at, H::SlaveInfoAddress, h.slave_info_address, 4);
+    auto bits = [](float v) {
+        quint32 pattern;
+        std::memcpy(&pattern, &v, sizeof pattern);
+        return pattern;
+    };
+    char* record = at + H::Size;
     for (const THart_Var_Place& p : h.hart_var_place) {
-        w.u64(p.device_address);
-        w.u32(p.preamble_count);
-        w.u32(p.Var_Type);
-        w.u32(p.variable_number);
-        w.u24(p.variable_transducer_serial_number);
-        w.u8(p.variable_limits);
-        w.f32(p.variable_upper_range);
-        w.f32(p.variable_lower_range);
-        w.f32(p.variable_upper_transducer_limit);
-        w.f32(p.variable_lower_transducer_limit);
-        w.f32(p.variable_damping_value);
-        w.f32(p.variable_minimum_span);
-        w.u32(p.TimeOut);
-        w.u8(p.variable_units);
-        w.u8(p.variable_classification);
-        w.u8(p.variable_family);
-        w.u8(p.variable_properties);
-        w.u8(p.variable_status);
-        for (quint8 s : p.spare)
-            w.u8(s);
-        w.u32(p.params_add);
-        w.u32(p.params_length);
-        w.u32(p.position);
-        w.u32(p.operation);
+        put(record, R::DeviceAddress, p.device_address, 8);
+        put(record, R::PreambleCount, p.preamble_count, 4);
+        put(record, R::VarType, p.Var_Type, 4);
+        put(record, R::VariableNumber, p.variable_number, 4);
+        put(record, R::TransducerSerial, p.variable_transducer_serial_number, 3);
+        put(record, R::Limits, p.variable_limits, 1);
+        put(record, R::UpperRange, bits(p.variable_upper_range), 4);
+        put(record, R::LowerRange, bits(p.variable_lower_range), 4);
+        put(record, R::UpperTransducerLimit, bits(p.variable_upper_transducer_limit), 4);
+        put(record, R::LowerTransducerLimit, bits(p.variable_lower_transducer_limit), 4);
+        put(record, R::DampingValue, bits(p.variable_damping_value), 4);
+        put(record, R::MinimumSpan, bits(p.variable_minimum_span), 4);
+        put(record, R::TimeOut, p.TimeOut, 4);
+        put(record, R::Units, p.variable_units, 1);
+        put(record, R::Classification, p.variable_classification, 1);
+        put(record, R::Family, p.variable_family, 1);
+        put(record, R::Properties, p.variable_properties, 1);
+        put(record, R::Status, p.variable_status, 1);
+        for (int i = 0; i < int(p.spare.size()); ++i)
+            put(record, R::Spare + i, p.spare[size_t(i)], 1);
+        put(record, R::ParamsAdd, p.params_add, 4);
+        put(record, R::ParamsLength, p.params_length, 4);
+        put(record, R::Position, p.position, 4);
+        put(record, R::Operation, p.operation, 4);
+        record += R::Size;
     }
-    for (const THart_Var_Place& p : h.hart_var_place)
-        w.bytes(p.params);
+    for (const THart_Var_Place& p : h.hart_var_place) {
+        std::memcpy(record, p.params.constData(), size_t(p.params.size()));
+        record += p.params.size();
+    }
     return position + int(size);
+}
+
+bool ConfigurationImage::compileXml(const std::optional<QByteArray>& parGenXml,
+                                    const std::optional<QByteArray>& hartXml, QString* error) {
+    Bank1_Length = 0;
+    Bank2_Length = 0;
+    Init_Parameter_Block();
+    Init_Hart_Bank();
+    QDomDocument doc;
+    QString reason;
+    if (parGenXml) {
+        if (!ProjectXml::parse(*parGenXml, doc, &reason)) {
+            if (error)
+                *error = QStringLiteral("ParGen.xml: ") + reason;
+            return false;
+        }
+        loadParGen(doc);
+    }
+    Parameter_Block.putU32(TParameter_Block::HartBankAddress, HartBankBase);
+    Parameter_Block.putU32(TParameter_Block::WebPagesAddress, WebPagesBase);
+    if (hartXml) {
+        if (!ProjectXml::parse(*hartXml, doc, &reason)) {
+            if (error)
+                *error = QStringLiteral("HART_Variables.xml: ") + reason;
+            return false;
+        }
+        if (!buildHartVarPlace(doc, HartBankBase, QStringLiteral("HART_Variables.xml"), error))
+            return false;
+    }
+    Bank1_Length = Copy_Parameter_Block(0, Bank1_Image);
+    Bank2_Length = Copy_Hart_Bank(0, Bank2_Image);
+    return true;
 }
 
 bool ConfigurationImage::Compile_Banks(const QString& fileParGen, const QString& fileHartVariables,

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common/SafeSave.h"
+#include "image/BankLayout.h"
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 // The 2048-byte parameter block of bank1.bin, loaded by the updater at device address 0x07000.
 // Multi-byte fields are little-endian; bytes that no field names stay 0.
@@ -53,7 +56,7 @@ struct TParameter_Block {
 
 // One HART polling rule as the converter reads it: a 76-byte record plus its parameter bytes.
 struct THart_Var_Place {
-    static constexpr int Size = 76;
+    static constexpr int Size = BankLayout::Record::Size;
 
     quint64 device_address = 0;
     quint32 preamble_count = 0;
@@ -83,7 +86,7 @@ struct THart_Var_Place {
 
 // The HART bank of bank2.bin: a 36-byte header, the records, then their parameter bytes.
 struct THart_Bank {
-    static constexpr int HeaderSize = 36;
+    static constexpr int HeaderSize = BankLayout::Header::Size;
 
     quint32 var_number = 0;
     quint32 hart_var_place_add = 0;
@@ -101,8 +104,8 @@ struct THart_Bank {
 // Every Compile_Banks starts from scratch, so one object can build any number of projects.
 class ConfigurationImage {
 public:
-    static constexpr quint32 HartBankBase = 0x80000;
-    static constexpr quint32 WebPagesBase = 0xC0000;
+    static constexpr quint32 HartBankBase = BankLayout::HartBankBase;
+    static constexpr quint32 WebPagesBase = BankLayout::WebPagesBase;
     static constexpr int Bank1_Capacity = 131072;
     static constexpr int Bank2_Capacity = 524288;
 
@@ -119,6 +122,12 @@ public:
     // read or is not well-formed XML, or a HART bank too large for its buffer, stops the
     // build: returns false with the file and the reason in error.
     bool Compile_Banks(const QString& fileParGen, const QString& fileHartVariables, QString* error);
+    // The same from the two files' bytes, nothing read or written; no value stands for a
+    // missing file. An error names the file by its name only.
+    bool compileXml(const std::optional<QByteArray>& parGenXml,
+                    const std::optional<QByteArray>& hartXml, QString* error);
+    QByteArray bank1() const { return Bank1_Image.left(Bank1_Length); }
+    QByteArray bank2() const { return Bank2_Image.left(Bank2_Length); }
     // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
     // files are replaced, or neither; on failure error holds "FILE: REASON".
     bool Save_Banks(const QString& binFolder, QString* error) const;
@@ -157,4 +166,7 @@ public:
 
 private:
     static bool isEnabledRow(const QDomElement& row);
+    void loadParGen(const QDomDocument& doc);
+    bool buildHartVarPlace(const QDomDocument& doc, quint32 base, const QString& fileHartVariables,
+                           QString* error);
 };

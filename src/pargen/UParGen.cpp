@@ -29,9 +29,10 @@ constexpr int OctetX[4] = {191, 252, 313, 374};
 constexpr int OctetWidth = 55;
 constexpr int DotX[3] = {247, 308, 369};
 
-// Limits what the user can type into a field to maxLength characters, optionally turning
-// every letter into lower case. Text put in by the program is never cut: a longer value read
-// from a file is shown whole and may only get shorter by editing.
+// Limits what the user can type or paste into a field to maxLength characters, optionally
+// turning every letter into lower case. A paste that does not fit keeps its first characters
+// up to the limit, as typing them would. Text put in by the program is never cut: a longer
+// value read from a file is shown whole and may only get shorter by editing.
 class TypingLimit : public QValidator {
 public:
     TypingLimit(int maxLength, bool lowerCase, QLineEdit* edit)
@@ -52,7 +53,16 @@ public:
             input = input.toLower();
             pos = qMin(pos, int(input.size()));
         }
-        return input.size() <= m_allowed ? Acceptable : Invalid;
+        // What was just typed or pasted ends at the cursor; its characters beyond the limit
+        // are the ones right before it.
+        const int excess = int(input.size()) - m_allowed;
+        if (excess > 0) {
+            if (pos < excess)
+                return Invalid;
+            input.remove(pos - excess, excess);
+            pos -= excess;
+        }
+        return Acceptable;
     }
 
 private:
@@ -353,6 +363,7 @@ void TFParGen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     loadFromFile();
     Is_Change = false;
     Move_GroupBoxs();
@@ -402,8 +413,7 @@ void TFParGen::dotKey(QLineEdit* field) {
     if (!target->isVisible() || !target->isEnabled())
         return;
     CPG->showControl(target);
-    target->setFocus(Qt::TabFocusReason);
-    target->selectAll();
+    FormKit::focusAndSelectAll(target);
 }
 
 bool TFParGen::Controllo_Dati() {

@@ -71,6 +71,7 @@ void TFAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FormKit::centerOnScreen(this);
     Label2->setText(Quorvin::Converter_Description);
     Label9->setText(Quorvin::Software_Code);
     Label10->setText(Quorvin::ProgramVersion);

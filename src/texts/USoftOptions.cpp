@@ -151,8 +151,10 @@ void TFSoftOptions::Set_Lang() {
 
 void TFSoftOptions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormKit::centerOnScreen(this);
+    FormShow();
 }
 
 void TFSoftOptions::FormShow() {

@@ -60,6 +60,11 @@ QFrame* makeButtonPanel(QWidget* parent, int y, int width, int height) {
     return panel;
 }
 
+void focusAndSelectAll(QLineEdit* box) {
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+}
+
 void centerOnScreen(QWidget* window) {
     if (const QScreen* screen = window->screen()) {
         const QRect area = screen->availableGeometry();
@@ -68,7 +73,10 @@ void centerOnScreen(QWidget* window) {
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, int x, int y, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Labels show names and values the user typed: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(objectName);
     label->move(x, y);
     label->adjustSize();

@@ -49,6 +49,10 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, int x, int y
 QComboBox* makeComboBox(QWidget* parent, const QString& objectName, int x, int y, int width,
                         int height = 22);
 
+// Gives box the focus as the Tab key would, with its whole text selected, so that what the
+// user types next replaces the old text (the "." of an address moves on this way).
+void focusAndSelectAll(QLineEdit* box);
+
 // Moves a top-level window to the centre of its screen.
 void centerOnScreen(QWidget* window);
 

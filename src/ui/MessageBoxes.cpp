@@ -12,28 +12,38 @@ QWidget* dialogParent() {
     return QApplication::activeWindow();
 }
 
+// Messages carry names and paths the user chose: shown as they are, never read as markup.
+QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, text, buttons, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 } // namespace
 
 void MessageBoxes::error(const QString& text) {
-    QMessageBox::critical(dialogParent(), QStringLiteral("Error"), text, QMessageBox::Ok);
+    ask(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessageBoxes::warning(const QString& text) {
-    QMessageBox::warning(dialogParent(), QStringLiteral("Warning"), text, QMessageBox::Ok);
+    ask(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool MessageBoxes::question(const QString& text) {
-    return QMessageBox::question(dialogParent(), QStringLiteral("Confirm"), text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return ask(QMessageBox::Question, QStringLiteral("Confirm"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 QString MessageBoxes::saveFileName(const QString& startFolder, const QString& proposedName,
                                    const QString& filter) {
-    // The filter's pattern may be a whole file name; only its title is shown.
-    return QFileDialog::getSaveFileName(dialogParent(), QString(),
-                                        startFolder + QLatin1Char('/') + proposedName, filter,
-                                        nullptr, QFileDialog::HideNameFilterDetails);
+    // The filter's pattern may be a whole file name; only its title is shown. Replacing an
+    // existing file is asked by the caller, in the user's language, not by the dialog.
+    return QFileDialog::getSaveFileName(
+        dialogParent(), QString(), startFolder + QLatin1Char('/') + proposedName, filter, nullptr,
+        QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
 }
 
 QString MessageBoxes::openFileName(const QString& startFolder, const QString& filter) {

@@ -15,9 +15,15 @@ public:
     virtual ~EchoClient() = default;
 
     // Sends one echo request to host, a dotted IPv4 address such as "192.168.2.205", and
-    // reports its reply (or its absence) through onReply. Returns false with a reason when the
-    // request cannot be made: the host is no IPv4 address, no socket, the send failed.
+    // reports its reply (or its absence) through onReply, at most once, either within the call
+    // or later from the event loop of the calling thread. A new request ends the one before
+    // without a report. Returns false with a reason when the request cannot be made: the host
+    // is no IPv4 address, no socket, the send failed.
     virtual bool ping(const QString& host, const ReplyHandler& onReply, QString* error) = 0;
+
+    // The caller has waited long enough: reports the outstanding request now, with its reply
+    // if one has arrived and otherwise as unanswered. Nothing happens when no request is open.
+    virtual void settle() {}
 
     // The platform's client: 1024 data bytes per request, 400 ms receive time-out.
     static std::unique_ptr<EchoClient> create();

@@ -1,8 +1,9 @@
 #include "update/IcmpEchoClient.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 #include <QtEndian>
 
 #ifdef Q_OS_LINUX
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -26,6 +26,10 @@ constexpr int IcmpHeaderSize = 8;
 IcmpEchoClient::IcmpEchoClient(int payloadSize, int receiveTimeoutMs)
     : m_payloadSize(payloadSize), m_receiveTimeoutMs(receiveTimeoutMs),
       m_identifier(quint16(QRandomGenerator::global()->bounded(1, 0x10000))) {}
+
+IcmpEchoClient::~IcmpEchoClient() {
+    close();
+}
 
 std::optional<quint32> IcmpEchoClient::parseAddress(const QString& host) {
     const QStringList parts = host.split(QLatin1Char('.'));
@@ -88,15 +92,6 @@ int openIcmpSocket(bool* datagram, QString* error) {
     return -1;
 }
 
-// Closes the socket when the request is done, whichever way it ends.
-struct SocketGuard {
-    int fd;
-    ~SocketGuard() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 bool IcmpEchoClient::available(QString* reason) {
@@ -109,6 +104,7 @@ bool IcmpEchoClient::available(QString* reason) {
 }
 
 bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QString* error) {
+    close();
     const std::optional<quint32> address = parseAddress(host);
     if (!address) {
         if (error)
@@ -116,8 +112,8 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
         return false;
     }
     bool datagram = false;
-    SocketGuard socket{openIcmpSocket(&datagram, error)};
-    if (socket.fd < 0)
+    const int fd = openIcmpSocket(&datagram, error);
+    if (fd < 0)
         return false;
 
     const quint16 sequence = ++m_sequence;
@@ -134,45 +130,49 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = htonl(*address);
-    if (::sendto(socket.fd, packet.constData(), size_t(packet.size()), 0,
+    if (::sendto(fd, packet.constData(), size_t(packet.size()), 0,
                  reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
         if (error)
             *error = systemError("send echo request");
+        ::close(fd);
         return false;
     }
 
-    QElapsedTimer waited;
-    waited.start();
+    m_fd = fd;
+    m_datagram = datagram;
+    m_target = target.sin_addr.s_addr;
+    m_onReply = onReply;
+    if (!m_notifier) {
+        m_notifier = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                         [this] { readReplies(); });
+        m_timeout = std::make_unique<QTimer>();
+        m_timeout->setSingleShot(true);
+        m_timeout->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timeout.get(), &QTimer::timeout, m_timeout.get(), [this] { settle(); });
+    }
+    m_notifier->setSocket(m_fd);
+    m_notifier->setEnabled(true);
+    m_timeout->start(m_receiveTimeoutMs);
+    return true;
+}
+
+void IcmpEchoClient::readReplies() {
     QByteArray buffer(65536, '\0');
-    for (;;) {
-        const qint64 left = m_receiveTimeoutMs - waited.elapsed();
-        if (left <= 0)
-            break;
-        pollfd pfd{socket.fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0) {
-            if (error)
-                *error = systemError("wait for echo reply");
-            return false;
-        }
-        if (ready == 0)
-            break;
+    while (m_fd >= 0) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t received = ::recvfrom(socket.fd, buffer.data(), size_t(buffer.size()), 0,
-                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t received =
+            ::recvfrom(m_fd, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT,
+                       reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
-            if (error)
-                *error = systemError("receive echo reply");
-            return false;
+            return; // nothing more to read now (or an error: the time-out reports it)
         }
         const auto* in = reinterpret_cast<const uchar*>(buffer.constData());
         qsizetype offset = 0;
-        if (!datagram) {
+        if (!m_datagram) {
             // A raw socket hands over the IP header too.
             if (received < 20)
                 continue;
@@ -183,21 +183,45 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
         const uchar* icmp = in + offset;
         if (icmp[0] != EchoReply || icmp[1] != 0)
             continue;
-        if (from.sin_addr.s_addr != target.sin_addr.s_addr)
+        if (from.sin_addr.s_addr != m_target)
             continue;
-        if (qFromBigEndian<quint16>(icmp + 6) != sequence)
+        if (qFromBigEndian<quint16>(icmp + 6) != m_sequence)
             continue;
         // The kernel sets and filters the identifier of a datagram socket itself.
-        if (!datagram && qFromBigEndian<quint16>(icmp + 4) != m_identifier)
+        if (!m_datagram && qFromBigEndian<quint16>(icmp + 4) != m_identifier)
             continue;
-        onReply(int(received - offset - IcmpHeaderSize));
-        return true;
+        finish(int(received - offset - IcmpHeaderSize));
     }
-    onReply(0);
-    return true;
+}
+
+void IcmpEchoClient::settle() {
+    readReplies();
+    if (m_fd >= 0)
+        finish(0);
+}
+
+void IcmpEchoClient::finish(int bytesReceived) {
+    const ReplyHandler onReply = m_onReply;
+    close();
+    if (onReply)
+        onReply(bytesReceived);
+}
+
+void IcmpEchoClient::close() {
+    if (m_timeout)
+        m_timeout->stop();
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_onReply = nullptr;
 }
 
 #else
+
+void IcmpEchoClient::settle() {}
+void IcmpEchoClient::close() {}
 
 bool IcmpEchoClient::available(QString* reason) {
     if (reason)

@@ -3,13 +3,19 @@
 #include "update/EchoClient.h"
 
 #include <QtGlobal>
+#include <memory>
 #include <optional>
+
+class QSocketNotifier;
+class QTimer;
 
 // The ICMP echo client of this platform. On Linux it uses an unprivileged ICMP datagram
 // socket where the system allows one (net.ipv4.ping_group_range) and otherwise a raw ICMP
 // socket, which needs root. A raw socket also sees other echo traffic of the host (on
 // loopback even our own request), so a reply counts only when its type, identifier, sequence
-// number and source address match the request.
+// number and source address match the request. A request does not block: its reply is picked
+// up by the event loop of the calling thread (which must be a QThread or the main thread), and
+// its absence is reported after the receive time-out or at settle().
 class IcmpEchoClient : public EchoClient {
 public:
     static constexpr int DefaultPayloadSize = 1024;
@@ -17,8 +23,10 @@ public:
 
     explicit IcmpEchoClient(int payloadSize = DefaultPayloadSize,
                             int receiveTimeoutMs = DefaultReceiveTimeoutMs);
+    ~IcmpEchoClient() override;
 
     bool ping(const QString& host, const ReplyHandler& onReply, QString* error) override;
+    void settle() override;
 
     // A dotted IPv4 address of four decimal parts 0-255, leading zeros allowed, nothing else:
     // "192.168.2.205" -> 0xC0A802CD, "010.0.0.1" -> 0x0A000001,
@@ -29,8 +37,23 @@ public:
     static bool available(QString* reason = nullptr);
 
 private:
+    // Reads what the socket holds; reports the request when its reply is among it.
+    void readReplies();
+    // Closes the open request and reports bytesReceived for it.
+    void finish(int bytesReceived);
+    // Closes the open request without a report.
+    void close();
+
     int m_payloadSize;
     int m_receiveTimeoutMs;
     quint16 m_identifier;
     quint16 m_sequence = 0;
+
+    // The open request.
+    int m_fd = -1;
+    bool m_datagram = false;
+    quint32 m_target = 0;
+    ReplyHandler m_onReply;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_timeout;
 };

@@ -32,13 +32,18 @@ public:
     std::function<void()> pumpMessages;
 
     // Whether host answers: echo requests until two replies with data, or until more than
-    // 5000 ms have passed; true when the last reported reply carried data. A request that
-    // cannot be made ends the attempt with false and leaves ping_res as it was; its reason is
-    // kept in lastError.
+    // 5000 ms have passed; true when the last reported reply carried data. Each request is
+    // waited for, with messages pumped, until it is reported or more than 400 ms have passed
+    // (then the client is asked to settle it). A request that cannot be made ends the attempt
+    // with false and leaves ping_res as it was; its reason is kept in lastError.
     bool Send_Ping(const QString& host);
 
     // The echo client's report: 1 when the reply carried data, else 2.
     void PingReply(int bytesReceived);
 
     QString lastError;
+
+private:
+    quint64 m_request = 0;
+    bool m_reported = false;
 };

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -121,8 +120,7 @@ void TFBoot::FormShow() {
     P_IP_Address->show();
     P_Options->show();
     setFixedSize(ClientWidth, TitleHeight + IpPanelHeight + OptionsPanelHeight + ButtonPanelHeight);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    FormKit::centerOnScreen(this);
 
     QStringList parts;
     if (!m_ws.IP_Address_Device.isEmpty() &&
@@ -134,7 +132,7 @@ void TFBoot::FormShow() {
     const int option = m_ws.Last_Update_Option;
     CB_Update_Options->setCurrentIndex(option >= 0 && option < UpdateJob::OptionCount ? option : 0);
     CB_Update_Option_Read_Back->setChecked(m_ws.Last_Read_Back);
-    E_IP[0]->setFocus();
+    FormKit::focusAndSelectAll(E_IP[0]);
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
@@ -145,7 +143,7 @@ bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
             // "." is never typed into a box; in the first three it moves on to the next.
             if (static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
                 if (i < 3)
-                    E_IP[i + 1]->setFocus();
+                    FormKit::focusAndSelectAll(E_IP[i + 1]);
                 return true;
             }
         }
@@ -162,13 +160,21 @@ bool TFBoot::Send_Ping() {
     return m_reachability.Send_Ping(boxAddress());
 }
 
-bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error) {
+UpdateJob::Settings TFBoot::jobSettings() const {
     UpdateJob::Settings job;
     job.ipAddress = boxAddress();
     job.option = CB_Update_Options->currentIndex();
     job.readBack = CB_Update_Option_Read_Back->isChecked();
     job.pathMaster = m_ws.Path_Master;
     job.pathProject = m_ws.Path_Project;
+    return job;
+}
+
+bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error) {
+    return writeJob(jobSettings(), error);
+}
+
+bool TFBoot::writeJob(const UpdateJob::Settings& job, QString* error) {
     return UpdateJob::write(m_ws.Path_Program + QLatin1Char('/') + UpdateJob::FileName, job, error);
 }
 
@@ -176,14 +182,21 @@ void TFBoot::Btn_UpdateClick() {
     // The reachability test lets messages through; a second press meanwhile is ignored.
     if (m_updating)
         return;
+    // The address and options as they were when the button was pressed are the ones tested
+    // and written, whatever is typed while the test runs.
+    const UpdateJob::Settings job = jobSettings();
     m_updating = true;
-    const bool reachable = Send_Ping();
+    const bool reachable = m_reachability.Send_Ping(job.ipAddress);
+    m_updating = false;
+    // Closed while the test ran: the user no longer wants the update.
+    if (!isVisible())
+        return;
     if (reachable) {
-        m_ws.IP_Address_Device = boxAddress();
-        m_ws.Last_Update_Option = CB_Update_Options->currentIndex();
-        m_ws.Last_Read_Back = CB_Update_Option_Read_Back->isChecked();
+        m_ws.IP_Address_Device = job.ipAddress;
+        m_ws.Last_Update_Option = job.option;
+        m_ws.Last_Read_Back = job.readBack;
         QString error;
-        if (Compile_XML_Parameter_New_Boot(&error))
+        if (writeJob(job, &error))
             startProgram(ProgramRun::updaterProgram(m_ws.Path_Program), QString(), false);
         else
             m_messages.error(error);
@@ -192,5 +205,4 @@ void TFBoot::Btn_UpdateClick() {
     } else {
         m_messages.error(m_ws.Lang_Texts[1537]);
     }
-    m_updating = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/ReachabilityTest.h"
+#include "update/UpdateJob.h"
 
 #include <QDialog>
 #include <functional>
@@ -48,6 +49,8 @@ protected:
 private:
     void FormShow();
     QString boxAddress() const;
+    UpdateJob::Settings jobSettings() const;
+    bool writeJob(const UpdateJob::Settings& job, QString* error);
 
     Workspace& m_ws;
     UserMessages& m_messages;

@@ -6,6 +6,7 @@
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "Typing.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +38,11 @@ private slots:
     void searchIgnoresCaseOfAsciiLetters_data();
     void searchIgnoresCaseOfAsciiLetters();
     void mainWindowNewAndOpen();
+    void typedNameComesBackAsTyped_data();
+    void typedNameComesBackAsTyped();
+    void ctrlClickKeepsOneItemSelected();
+    void windowsOpenCentredOnTheScreen_data();
+    void windowsOpenCentredOnTheScreen();
     void openWithEmptyListKeepsActiveConfiguration();
     void stepTwoOpensTheEditor();
     void changeOfLanguageRetextsTheWindows();
@@ -286,6 +293,102 @@ void TestNewOpen::mainWindowNewAndOpen() {
     QCOMPARE(m_ws->File_ParGen, projectFolder(QStringLiteral("Gamma/ParGen.xml")));
     QCOMPARE(nameLabel->text(), QStringLiteral("Gamma"));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestNewOpen::typedNameComesBackAsTyped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("begins with a dot") << ".Trial";
+    QTest::newRow("looks like markup") << "<u>Pump <b>2";
+}
+
+void TestNewOpen::typedNameComesBackAsTyped() {
+    QFETCH(QString, name);
+    for (const char* other : {"alpha", "Beta"})
+        QVERIFY(QDir().mkpath(projectFolder(QLatin1String(other))));
+    auto main = makeMainWindow();
+    onModal([name](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        if (!QTest::qWaitForWindowActive(d))
+            qWarning("the New window did not become active");
+        Typing::intoFocus(name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    clickIn(main.get(), "Btn_New");
+    QCOMPARE(m_ws->Name_Project, name);
+
+    // The main window shows the name as typed, not as markup.
+    auto* nameLabel = child<QLabel>(main.get(), "L_Name_Conf_L2");
+    QCOMPARE(nameLabel->text(), name);
+    QVERIFY(nameLabel->sizeHint().width() >= nameLabel->fontMetrics().horizontalAdvance(name));
+
+    // Open offers it and preselects it; OK keeps it.
+    QStringList listed;
+    QString preselected;
+    onModal([&](QDialog* d) {
+        auto* list = child<QListWidget>(d, "ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        preselected =
+            list->selectedItems().value(0) ? list->selectedItems().value(0)->text() : QString();
+        clickIn(d, "Btn_OK");
+    });
+    clickIn(main.get(), "Btn_Open");
+    QVERIFY2(listed.contains(name), qPrintable(listed.join(QLatin1Char('|'))));
+    QCOMPARE(preselected, name);
+    QCOMPARE(m_ws->Name_Project, name);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestNewOpen::ctrlClickKeepsOneItemSelected() {
+    for (const char* name : {"alpha", "Beta", "gamma"})
+        QVERIFY(QDir().mkpath(projectFolder(QLatin1String(name))));
+    m_ws->activateConfiguration(QStringLiteral("Beta"));
+    TFOpenConf window(*m_ws, *m_messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list = child<QListWidget>(&window, "ListBox1");
+    const QPoint beta = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, beta);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("Beta"));
+
+    // Ctrl+click on another item moves the selection there.
+    const QPoint gamma = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, gamma);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(window.Name_Conf, QStringLiteral("gamma"));
+    clickIn(&window, "Btn_OK");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void TestNewOpen::windowsOpenCentredOnTheScreen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("New") << "Btn_New";
+    QTest::newRow("Open") << "Btn_Open";
+    QTest::newRow("Options") << "Btn_Opz";
+    QTest::newRow("About") << "Btn_Info";
+}
+
+void TestNewOpen::windowsOpenCentredOnTheScreen() {
+    QFETCH(QString, button);
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    auto main = makeMainWindow();
+    main->move(0, 0); // the windows must not follow it into the corner
+    QRect frame;
+    QPoint centre;
+    onModal([&](QDialog* d) {
+        frame = d->frameGeometry();
+        centre = d->screen()->availableGeometry().center();
+        d->reject();
+    });
+    clickIn(main.get(), qPrintable(button));
+    QVERIFY(frame.isValid());
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
 }
 
 void TestNewOpen::openWithEmptyListKeepsActiveConfiguration() {

@@ -5,10 +5,15 @@
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "Typing.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +26,8 @@ private slots:
     void init();
     void layoutAndTexts();
     void okBuildsNameAndKeepsUserPart();
+    void typedUserPartReplacesTheKeptOne();
+    void saveDialogLeavesTheOverwriteQuestionToTheProgram();
     void writeCancelled();
     void writeOverwrite_data();
     void writeOverwrite();
@@ -111,6 +118,74 @@ void TestProfinetFileName::okBuildsNameAndKeepsUserPart() {
     QCOMPARE(seen, QStringLiteral("p1"));
     QCOMPARE(w.Name_File_XML, Name);
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestProfinetFileName::typedUserPartReplacesTheKeptOne() {
+    ScriptedMessages messages;
+    TFProfinetFileName w(*m_ws, messages, nullptr, QDate(2024, 3, 7));
+    for (const char* part : {"p1", "p2"}) {
+        onModal([part](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            if (!QTest::qWaitForWindowActive(d))
+                qWarning("the file-name window did not become active");
+            Typing::intoFocus(QLatin1String(part));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // OK is the default
+        });
+        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        QCOMPARE(w.Name_File_XML,
+                 QStringLiteral("GSDML-V2.31-Velmar-HD40518_%1-20240307.xml").arg(part));
+    }
+}
+
+// The real save dialog: choosing a file that exists is answered by the program's own question
+// (text 1708), so the dialog must not ask first.
+void TestProfinetFileName::saveDialogLeavesTheOverwriteQuestionToTheProgram() {
+    QVERIFY(TestFiles::write(m_ws->Path_Project + QLatin1Char('/') + Name, "old"));
+    QStringList boxes;
+    bool dialogSeen = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, [&] {
+        // A box the dialog might open is answered Yes, so that the test goes on.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                boxes << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+                return;
+            }
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // Enter in its file-name box, which holds the proposed name, once it has the focus.
+        QApplication::setActiveWindow(dialog);
+        if (dialogSeen || !QApplication::focusWidget())
+            return;
+        dialogSeen = true;
+        // Pressed from outside this handler: a box it opens must find the watch running.
+        QPointer<QWidget> target = QApplication::focusWidget();
+        QTimer::singleShot(0, [target] {
+            if (target)
+                QTest::keyClick(target, Qt::Key_Return);
+        });
+    });
+    watch.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    MessageBoxes real;
+    const QString chosen = real.saveFileName(m_ws->Path_Project, Name, Filter);
+    QVERIFY(dialogSeen);
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(QFileInfo(chosen).fileName(), Name);
 }
 
 void TestProfinetFileName::writeCancelled() {

@@ -9,12 +9,15 @@
 #include "ScriptedMessages.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "Typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +56,9 @@ private slots:
     void enterJump_data();
     void enterJump();
     void enterInEditorCommitsAndJumps();
+    void enterJumpsOneColumn_data();
+    void enterJumpsOneColumn();
+    void typedValuesLandInSuccessiveColumns();
     void clickInColumnZeroSelectsRow();
     void doubleClickAutoSize();
     void okSavesOrStaysOpen();
@@ -74,6 +80,28 @@ private:
     void open() {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+    void openActive() {
+        m_window->show();
+        QApplication::setActiveWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        grid()->setFocus();
+    }
+    // Presses Enter where the focus is and lets every queued consequence happen.
+    void pressEnter() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), grid()); // no editor is open any more
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // The grid's pixels as the screen holds them (not drawn afresh).
+    static QImage gridOnScreen(TFHARTVariables& window) {
+        QWidget* viewport = window.grid()->viewport();
+        const QPoint at = viewport->mapTo(&window, QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
     }
 
     QTemporaryDir m_dir;
@@ -325,17 +353,106 @@ void TestHartVariablesWindow::enterJump() {
 
 void TestHartVariablesWindow::enterInEditorCommitsAndJumps() {
     m_ws->Enable_Jump_Field_Tables = true;
-    open();
-    m_window->activateWindow();
-    grid()->setFocus();
+    openActive();
     grid()->setCurrentIndex(cell(4, Table::ColPosition));
     grid()->edit(cell(4, Table::ColPosition));
     auto* edit = grid()->findChild<QLineEdit*>();
     QVERIFY(edit);
     QTest::keyClicks(edit, QStringLiteral("12"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_COMPARE(grid()->currentIndex(), cell(4, Table::ColSwap));
+    pressEnter();
+    QCOMPARE(grid()->currentIndex(), cell(4, Table::ColSwap));
     QCOMPARE(m_window->editor().table().row(4).position, QStringLiteral("12"));
+}
+
+void TestHartVariablesWindow::enterJumpsOneColumn_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    // Keys before Enter: text typed into the cell (opening its editor), "F2 Down" to open a
+    // drop-down and pick the next item, empty for Enter alone with no editor open.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("value"); // the cell's text afterwards
+    QTest::addColumn<QPoint>("next");   // (column, row)
+
+    // Row 1 is a Var row, row 2 a Command row (the only kind whose parameters can be edited).
+    struct Column {
+        int column;
+        int row;
+        const char* keys;
+        const char* value;
+        const char* before;
+    };
+    const Column columns[] = {
+        {Table::ColEnable, 1, "", "", ""},
+        {Table::ColDeviceAddress, 1, "0x10", "0x10", "0x0000000001"},
+        {Table::ColPreambleCount, 1, "7", "7", "5"},
+        {Table::ColType, 1, "F2 Down", "Var Burst", "Var"},
+        {Table::ColVarCmdNumber, 1, "3", "3", "246"},
+        {Table::ColParams, 2, "1A2B", "1A2B", "0a"},
+        {Table::ColPosition, 1, "12", "12", "0"},
+        {Table::ColSwap, 1, "", "", ""},
+        {Table::ColConvInt, 1, "", "", ""},
+        {Table::ColOperations, 1, "F2 Down", "x 10", "None"},
+        {Table::ColTimeOut, 1, "250", "250", "100"},
+        {Table::ColMnemonic, 1, "flow", "flow", "var row"},
+    };
+    for (const Column& c : columns) {
+        const QPoint next =
+            c.column < Table::ColMnemonic ? QPoint(c.column + 1, c.row) : QPoint(1, c.row + 1);
+        if (*c.keys)
+            QTest::addRow("column %d, editor", c.column)
+                << c.row << c.column << c.keys << c.value << next;
+        QTest::addRow("column %d, no editor", c.column)
+            << c.row << c.column << "" << c.before << next;
+    }
+    QTest::newRow("row 100 wraps, editor") << 100 << int(Table::ColMnemonic) << "last"
+                                           << "last" << QPoint(1, 1);
+    QTest::newRow("row 100 wraps, no editor") << 100 << int(Table::ColMnemonic) << ""
+                                              << "" << QPoint(1, 1);
+}
+
+void TestHartVariablesWindow::enterJumpsOneColumn() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, keys);
+    QFETCH(QPoint, next);
+    m_ws->Enable_Jump_Field_Tables = true;
+    openActive();
+    grid()->setCurrentIndex(cell(row, column));
+    if (keys == QLatin1String("F2 Down")) {
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    } else {
+        Typing::intoFocus(keys);
+    }
+    // An open editor holds the focus.
+    QCOMPARE(QApplication::focusWidget() != grid(), !keys.isEmpty());
+    pressEnter();
+    QCOMPARE(grid()->currentIndex(), cell(next.y(), next.x()));
+    if (!Table::isCheckBoxColumn(column))
+        QTEST(cell(row, column).data(Qt::EditRole).toString(), "value");
+}
+
+void TestHartVariablesWindow::typedValuesLandInSuccessiveColumns() {
+    m_ws->Enable_Jump_Field_Tables = true;
+    openActive();
+    grid()->setCurrentIndex(cell(1, Table::ColDeviceAddress));
+    Typing::intoFocus(QStringLiteral("0x10"));
+    pressEnter();
+    Typing::intoFocus(QStringLiteral("9"));
+    pressEnter();
+    QCOMPARE(grid()->currentIndex(), cell(1, Table::ColType));
+    grid()->setCurrentIndex(cell(2, Table::ColVarCmdNumber));
+    Typing::intoFocus(QStringLiteral("3"));
+    pressEnter();
+    Typing::intoFocus(QStringLiteral("1A2B"));
+    pressEnter();
+    QCOMPARE(grid()->currentIndex(), cell(2, Table::ColPosition));
+    const Table& table = m_window->editor().table();
+    QCOMPARE(table.row(1).deviceAddress, QStringLiteral("0x10"));
+    QCOMPARE(table.row(1).preambleCount, QStringLiteral("9"));
+    QCOMPARE(table.row(2).number, QStringLiteral("3"));
+    QCOMPARE(table.row(2).params, QStringLiteral("1A2B"));
+    QCOMPARE(table.row(2).position, QStringLiteral("4"));
 }
 
 void TestHartVariablesWindow::clickInColumnZeroSelectsRow() {
@@ -543,9 +660,21 @@ void TestHartVariablesWindow::importFromScan() {
             modal->close();
     });
     guard.start(10000);
+    // What the screen shows of the grid when the "Table full!" warning opens over it.
+    QImage underWarning;
+    m_messages.onShown = [&](const QString& entry) {
+        if (entry.startsWith(QLatin1String("warning: ")))
+            underWarning = gridOnScreen(window);
+    };
     window.findChild<QPushButton*>(QStringLiteral("Btn_Scan"))->click();
+    m_messages.onShown = nullptr;
     QVERIFY(scanShown);
     QVERIFY(window.isVisible());
+    if (!underWarning.isNull()) {
+        // The imported rows are already drawn behind the warning.
+        QCoreApplication::processEvents();
+        QVERIFY(underWarning == gridOnScreen(window));
+    }
 
     const HartVariableTable& table = window.editor().table();
     if (firstRow == 0) {
@@ -559,6 +688,7 @@ void TestHartVariablesWindow::importFromScan() {
         expectedMessages
             << QStringLiteral("warning: Table full! Variables not imported: %1").arg(3 - count);
     QCOMPARE(m_messages.shown, expectedMessages);
+    QCOMPARE(underWarning.isNull(), count == 3);
 
     const QString names[3] = {QStringLiteral("TT-101") + QString(26, QChar(0)),
                               QStringLiteral("TT-101") + QString(26, QChar(0)),

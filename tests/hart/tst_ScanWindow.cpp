@@ -5,12 +5,14 @@
 #include "hart/UHART_Thread.h"
 
 #include "ScriptedMessages.h"
+#include "Typing.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +44,9 @@ private slots:
     void layoutAndTexts();
     void dotKeyMovesToTheNextPart_data();
     void dotKeyMovesToTheNextPart();
+    void typedAddressReplacesTheShownOne_data();
+    void typedAddressReplacesTheShownOne();
+    void opensCentredOnTheScreen();
     void views_data();
     void views();
     void resultRows();
@@ -153,6 +158,51 @@ void TestScanWindow::dotKeyMovesToTheNextPart() {
     // Other keys are typed as usual.
     QTest::keyClick(edits[to], Qt::Key_5);
     QVERIFY(edits[to]->text().endsWith(QLatin1Char('5')));
+}
+
+void TestScanWindow::typedAddressReplacesTheShownOne_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("whole address") << "127.0.0.1" << QStringList{"127", "0", "0", "1"};
+    QTest::newRow("two parts, the rest kept") << "10.1" << QStringList{"10", "1", "2", "107"};
+    QTest::newRow("dot at the end dropped") << "1.2.3.4." << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("dots alone") << "..." << QStringList{"192", "168", "2", "107"};
+}
+
+void TestScanWindow::typedAddressReplacesTheShownOne() {
+    QFETCH(QString, typed);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // The window opens with the focus in the first part; the user types over the address.
+    QCOMPARE(QApplication::focusWidget(), find<QLineEdit>("E_Discovery_IP1"));
+    Typing::intoFocus(typed);
+    QCoreApplication::processEvents();
+    QStringList boxes;
+    for (int i = 1; i <= 4; ++i)
+        boxes << m_window->findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i))->text();
+    QTEST(boxes, "boxes");
+}
+
+void TestScanWindow::opensCentredOnTheScreen() {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    TFHART_Scan window(*m_ws, m_messages, &owner);
+    window.setConverterPort(9);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window with its frame stands in the middle of the screen (within a few pixels: the
+    // test screen is narrower than the scan window), not on its owner in the corner.
+    const QPoint centre = window.screen()->availableGeometry().center();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+    window.reject();
 }
 
 void TestScanWindow::views_data() {

@@ -1,4 +1,5 @@
 #include "common/ProjectXml.h"
+#include "image/ImageReadBack.h"
 #include "image/USaveBincc.h"
 
 #include "TestFiles.h"
@@ -14,6 +15,9 @@ class TestImageProperties : public QObject {
     Q_OBJECT
 private slots:
     void randomConfigurations();
+    // Decoding gives back every value the image holds in canonical form, and the restored
+    // configuration builds the very same banks.
+    void restoreRebuildsSameBanks();
 };
 
 namespace {
@@ -254,6 +258,92 @@ void TestImageProperties::randomConfigurations() {
             QVERIFY2(bool(op & 5) == r.swap && (op & 5) != 5, qPrintable(record));
         }
         QVERIFY2(nextParams == bank2.size(), qPrintable(where));
+    }
+}
+
+namespace {
+
+// The values a configuration's banks decode to: its own texts in canonical form, the editor's
+// defaults for what the image does not hold, enabled rows only.
+BankContents canonical(const ParGen& p, const QList<Row>& rows) {
+    BankContents c;
+    ParGenFile& v = c.parGen;
+    v.setText(ParGenFile::HART_Master_Retry_Limit, QString::number(p.retry));
+    for (int i = 0; i < 4; ++i) {
+        v.setText(ParGenFile::Field(ParGenFile::PROFINET_IP1 + i), QString::number(p.ip[i]));
+        v.setText(ParGenFile::Field(ParGenFile::PROFINET_SM1 + i), QString::number(p.mask[i]));
+        if (p.gatewayOn)
+            v.setText(ParGenFile::Field(ParGenFile::PROFINET_GAT1 + i),
+                      QString::number(p.gateway[i]));
+    }
+    v.setFlag(ParGenFile::PROFINET_EN_GAT, p.gatewayOn);
+    v.setText(ParGenFile::PROFINET_PORT, QString::number(p.port));
+    v.setText(ParGenFile::PROFINET_NAME_STA, p.station);
+    v.setText(ParGenFile::PROFINET_NB_IN, QString::number(p.bytesIn));
+    v.setText(ParGenFile::PROFINET_NB_OUT, QString::number(p.bytesOut));
+    v.setFlag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC, p.diagnosticOn);
+    if (p.diagnosticOn)
+        v.setText(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS, QString::number(p.diagnosticAddress));
+    v.setText(ParGenFile::Web_Pages_User, p.user);
+    v.setText(ParGenFile::Web_Pages_Password, p.password);
+    for (const Row& r : rows) {
+        if (!r.enabled)
+            continue;
+        HartVariableRow x;
+        x.deviceAddress = QStringLiteral("0x%1").arg(r.address, 10, 16, QLatin1Char('0')).toUpper();
+        x.deviceAddress[1] = QLatin1Char('x');
+        x.preambleCount = QString::number(r.preamble);
+        x.type = r.type;
+        x.number = QString::number(r.number);
+        x.params = QString::fromLatin1(r.params.toHex().toUpper());
+        x.position = QString::number(r.position);
+        x.swap = r.swap;
+        x.convInt = r.convert;
+        x.operation = r.operation;
+        x.timeOut = QString::number(r.timeOut);
+        c.rows << x;
+    }
+    return c;
+}
+
+} // namespace
+
+void TestImageProperties::restoreRebuildsSameBanks() {
+    const QByteArray seedText = qgetenv("QUORVIN_IMAGE_SEED");
+    const quint32 seed =
+        seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
+    Generator gen(seed);
+    QTemporaryDir dir;
+    ConfigurationImage image;
+    ConfigurationImage rebuilt;
+    for (int run = 0; run < 60; ++run) {
+        const QString where =
+            QStringLiteral("seed %1 (QUORVIN_IMAGE_SEED), run %2").arg(seed).arg(run);
+        const ParGen p = gen.parGen();
+        QList<Row> rows;
+        for (int n = gen.pick({0, 1, gen.between(2, 20), gen.between(90, 100)}); n > 0; --n)
+            rows << gen.row();
+        QString error;
+        QVERIFY2(image.compileXml(parGenFile(p), hartFile(rows, gen.coin()), &error),
+                 qPrintable(where + QStringLiteral(": ") + error));
+
+        const BankContents decoded = BankDecoder::decode(image.bank1(), image.bank2());
+        const BankContents expected = canonical(p, rows);
+        QVERIFY2(decoded.problems.isEmpty(),
+                 qPrintable(where + QStringLiteral(": ") + decoded.problems.join(u'\n')));
+        QVERIFY2(decoded.hasParGenFile, qPrintable(where));
+        QVERIFY2(ImageReadBack::diffContents(expected, decoded).isEmpty(),
+                 qPrintable(where + QStringLiteral(":\n") +
+                            ImageReadBack::diffContents(expected, decoded).join(u'\n')));
+
+        const QString config = dir.filePath(QStringLiteral("restored%1").arg(run));
+        QVERIFY2(ImageReadBack::restore(image.bank1(), image.bank2(), config, false, &error),
+                 qPrintable(where + QStringLiteral(": ") + error));
+        QVERIFY2(rebuilt.Compile_Banks(config + QStringLiteral("/ParGen.xml"),
+                                       config + QStringLiteral("/HART_Variables.xml"), &error),
+                 qPrintable(where + QStringLiteral(": ") + error));
+        QVERIFY2(rebuilt.bank1() == image.bank1() && rebuilt.bank2() == image.bank2(),
+                 qPrintable(where));
     }
 }
 

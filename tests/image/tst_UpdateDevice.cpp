@@ -109,8 +109,11 @@ void TestUpdateDevice::failureKeepsOldBanks() {
                                       QFileDevice::ReadOwner));
     QVERIFY(ImageFixtures::copyInto(fixture, m_ws->Path_Project));
     QVERIFY(!press());
-    QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + m_ws->Path_Project +
-                                           QLatin1Char('/') + message));
+    // A bank that cannot be written is named under the text that says what failed.
+    const QString located = m_ws->Path_Project + QLatin1Char('/') + message;
+    const QString shown =
+        blocked.isEmpty() ? located : m_ws->Lang_Texts[60] + QLatin1Char('\n') + located;
+    QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + shown));
     QCOMPARE(TestFiles::read(bank("bank1.bin")), QByteArray("old bank 1"));
     QCOMPARE(TestFiles::read(bank("bank2.bin")), QByteArray("old bank 2"));
     QCOMPARE(QDir(m_ws->binFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);

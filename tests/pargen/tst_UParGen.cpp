@@ -3,6 +3,7 @@
 #include "ScriptedMessages.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "Typing.h"
 #include "common/Workspace.h"
 #include "pargen/CategoryPanelGroup.h"
 #include "pargen/ParGenFile.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +30,11 @@ private slots:
     void defaultsWhenTheFileIsMissing();
     void typingAnAddressAcrossTheOctets();
     void dotChainRunsIntoTheGateway();
+    void opensCentredOnTheScreen();
+    void typingAcrossEachDotChain_data();
+    void typingAcrossEachDotChain();
+    void pasteKeepsWhatFits_data();
+    void pasteKeepsWhatFits();
     void okValidatesAndSaves_data();
     void okValidatesAndSaves();
     void cancelAsksOnlyAfterAChange();
@@ -176,6 +183,112 @@ void TestUParGen::dotChainRunsIntoTheGateway() {
     // Other fields take a dot like any character.
     replaceText(edit("E_PROFINET_TunnelPort"), QStringLiteral("1.5"));
     QCOMPARE(edit("E_PROFINET_TunnelPort")->text(), QStringLiteral("1.5"));
+}
+
+void TestUParGen::opensCentredOnTheScreen() {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    TFParGen window(*m_ws, *m_messages, &owner);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window with its frame stands in the middle of the screen (within a few pixels: the
+    // test screen is narrower than the scan window), not on its owner in the corner.
+    const QPoint centre = window.screen()->availableGeometry().center();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2((frame.center() - centre).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+}
+
+void TestUParGen::typingAcrossEachDotChain_data() {
+    QTest::addColumn<int>("first"); // ParGenFile field of the chain's first box
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("address") << int(ParGenFile::PROFINET_IP1) << "E_PROFINET_IP"
+                             << "10.0.0.2" << QStringList{"10", "0", "0", "2"};
+    QTest::newRow("mask") << int(ParGenFile::PROFINET_SM1) << "E_PROFINET_SM"
+                          << "255.0.0.0" << QStringList{"255", "0", "0", "0"};
+    QTest::newRow("gateway") << int(ParGenFile::PROFINET_GAT1) << "E_PROFINET_GAT"
+                             << "10.0.0.1" << QStringList{"10", "0", "0", "1"};
+    QTest::newRow("two parts, the rest kept") << int(ParGenFile::PROFINET_IP1) << "E_PROFINET_IP"
+                                              << "1.2" << QStringList{"1", "2", "77", "77"};
+}
+
+void TestUParGen::typingAcrossEachDotChain() {
+    QFETCH(int, first);
+    QFETCH(QString, prefix);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+    // Every box of the chain holds a value of the file that the typing has to replace.
+    ParGenFile values;
+    for (int i = 0; i < 4; ++i)
+        values.setText(ParGenFile::Field(first + i), QStringLiteral("77"));
+    values.setFlag(ParGenFile::PROFINET_EN_GAT, true);
+    writeFile(values);
+    showEditor();
+    QLineEdit* box1 = edit(qPrintable(prefix + QLatin1Char('1')));
+    box1->setFocus(Qt::TabFocusReason); // reached with Tab, which selects its text
+    Typing::intoFocus(typed);
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (int i = 1; i <= 4; ++i)
+        shown << edit(qPrintable(prefix + QString::number(i)))->text();
+    QCOMPARE(shown, boxes);
+
+    click("Btn_OK");
+    ParGenFile saved;
+    QString error;
+    QCOMPARE(ParGenFile::load(filePath(), saved, &error), ParGenFile::LoadResult::Loaded);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(saved.text(ParGenFile::Field(first + i)), boxes.at(i));
+}
+
+void TestUParGen::pasteKeepsWhatFits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before"); // typed first; the paste goes in at the cursor
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("station name, empty") << "E_PROFINET_NameStation"
+                                         << ""
+                                         << "North-Wing-Pump-Station"
+                                         << "north-wing-pump";
+    QTest::newRow("station name, after text") << "E_PROFINET_NameStation"
+                                              << "plant"
+                                              << "-north-east-wing"
+                                              << "plant-north-eas";
+    QTest::newRow("station name, fits") << "E_PROFINET_NameStation"
+                                        << "a"
+                                        << "B"
+                                        << "ab";
+    QTest::newRow("user") << "E_WebPages_User"
+                          << "adm"
+                          << "inistrator"
+                          << "administ";
+    QTest::newRow("password, full") << "E_WebPages_Password"
+                                    << "Secret12"
+                                    << "x"
+                                    << "Secret12";
+    QTest::newRow("password, empty") << "E_WebPages_Password"
+                                     << ""
+                                     << "LongPassword"
+                                     << "LongPass";
+}
+
+void TestUParGen::pasteKeepsWhatFits() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    showEditor();
+    QLineEdit* box = edit(qPrintable(field));
+    replaceText(box, before);
+    Typing::pasteIntoFocus(pasted);
+    QTEST(box->text(), "after");
+    QCOMPARE(box->cursorPosition(), int(box->text().size()));
 }
 
 void TestUParGen::okValidatesAndSaves_data() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Answers the user-message seam from a script and records everything shown, in order.
 // shown holds "error: TEXT", "warning: TEXT", "question: TEXT", "save: FOLDER|NAME|FILTER" and
@@ -15,11 +16,13 @@ public:
     QList<bool> answers;     // answers to questions, taken in order; Yes when none is left
     QStringList saveAnswers; // paths for save dialogs, taken in order; cancel when none is left
     QStringList openAnswers; // paths for open dialogs, the same way
+    // Called with each entry as it is shown, while the box would be open.
+    std::function<void(const QString&)> onShown;
 
-    void error(const QString& text) override { shown << QStringLiteral("error: ") + text; }
-    void warning(const QString& text) override { shown << QStringLiteral("warning: ") + text; }
+    void error(const QString& text) override { show(QStringLiteral("error: ") + text); }
+    void warning(const QString& text) override { show(QStringLiteral("warning: ") + text); }
     bool question(const QString& text) override {
-        shown << QStringLiteral("question: ") + text;
+        show(QStringLiteral("question: ") + text);
         return answers.isEmpty() ? true : answers.takeFirst();
     }
     QString saveFileName(const QString& startFolder, const QString& proposedName,
@@ -33,4 +36,11 @@ public:
     }
 
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+
+private:
+    void show(const QString& entry) {
+        shown << entry;
+        if (onShown)
+            onShown(entry);
+    }
 };

@@ -137,6 +137,22 @@ private slots:
         QVERIFY(p.messages.shown.size() == 1); // the language question only
     }
 
+    // OK with the check still on leaves the running timer's count alone: the first check
+    // stays a minute after the start, not after OK.
+    void okKeepsARunningTimer() {
+        Program p(true, true);
+        QVERIFY(p.main->Timer_Update->isActive());
+        // A precise count, so that its remaining time says when it was last started.
+        p.main->Timer_Update->setTimerType(Qt::PreciseTimer);
+        p.main->Timer_Update->start();
+        QTest::qWait(300);
+        QVERIFY(whileModal(p.options(), p.mainButton("Btn_Opz"),
+                           [&] { p.find<QPushButton>(p.options(), "Btn_OK")->click(); }));
+        QVERIFY(p.main->Timer_Update->isActive());
+        QVERIFY2(p.main->Timer_Update->remainingTime() <= 60000 - 250,
+                 qPrintable(QString::number(p.main->Timer_Update->remainingTime())));
+    }
+
     void settingsThatCannotBeWrittenAreReported() {
         Program p;
         QVERIFY(QFile::setPermissions(p.ws.settingsFile(), QFileDevice::ReadOwner));

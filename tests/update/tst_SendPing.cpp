@@ -5,7 +5,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
-#include <thread>
+#include <QThread>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -58,10 +59,12 @@ void TestSendPing::scriptedConverter_data() {
                                                   << "N" << false << 2 << 2 << 0;
     QTest::newRow("fails after a reply with data") << "D E"
                                                    << "N" << false << 1 << 2 << 0;
-    // A reply that arrives while messages are pumped every 10 ms; ping_res is kept between
-    // requests, so the second request counts on it without waiting.
+    // Replies that arrive while messages are pumped every 10 ms: each request waits for its
+    // own report, so one reply never counts twice.
     QTest::newRow("reply during pumping") << "P30 P30"
-                                          << "N" << true << 1 << 2 << 3;
+                                          << "N" << true << 1 << 2 << 6;
+    QTest::newRow("one reply during pumping, then silent") << "P30"
+                                                           << "N" << false << 2 << 14 << 3;
     // An unreported request is given up after more than 400 ms: 41 pumps of 10 ms.
     QTest::newRow("one request never reported") << "- D D"
                                                 << "N" << true << 1 << 3 << 41;
@@ -142,7 +145,10 @@ void TestSendPing::realEchoToLoopback() {
     QVERIFY2(client.ping(
                  QStringLiteral("127.0.0.1"), [&](int b) { bytes = b; }, &error),
              qPrintable(error));
-    QCOMPARE(bytes, IcmpEchoClient::DefaultPayloadSize);
+    // The reply is taken by the event loop, never inside the call: the caller's window keeps
+    // working while a request waits.
+    QCOMPARE(bytes, -1);
+    QTRY_COMPARE(bytes, IcmpEchoClient::DefaultPayloadSize);
 
     ReachabilityTest test;
     QVERIFY(test.Send_Ping(QStringLiteral("127.0.0.1")));
@@ -183,9 +189,10 @@ void TestSendPing::silentAddressInNamespace() {
     bool entered = false;
     bool reachable = true;
     int pingRes = -1;
+    int ticks = 0;
     QString error;
     // Joining a network namespace affects only the calling thread.
-    std::thread worker([&] {
+    std::unique_ptr<QThread> worker(QThread::create([&] {
         const QByteArray path = QStringLiteral("/var/run/netns/%1").arg(ns).toLocal8Bit();
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -194,16 +201,23 @@ void TestSendPing::silentAddressInNamespace() {
         ::close(fd);
         if (!entered)
             return;
+        // Stands for the window: its timers keep running while the test waits.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(50);
         ReachabilityTest test;
         reachable = test.Send_Ping(QStringLiteral("10.213.7.2"));
         pingRes = test.ping_res;
         error = test.lastError;
-    });
-    worker.join();
+    }));
+    worker->start();
+    QVERIFY(worker->wait(30000));
     QVERIFY2(entered, "could not enter the network namespace");
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!reachable);
     QCOMPARE(pingRes, 2);
+    // About 5.2 s of waiting at 50 ms a tick; far fewer would mean a frozen window.
+    QVERIFY2(ticks >= 40, qPrintable(QString::number(ticks)));
 #endif
 }
 

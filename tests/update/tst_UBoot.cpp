@@ -1,6 +1,7 @@
 #include "ScriptedEcho.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "Typing.h"
 #include "common/Workspace.h"
 #include "update/UBoot.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // The update window: its layout and texts, the address boxes filled from the stored address,
 // the remembered choices, the dot keys, and the update button with a scripted converter.
@@ -31,6 +33,9 @@ private slots:
     void remembersChoices();
     void dotKeys_data();
     void dotKeys();
+    void typedAddressReplacesTheRemembered_data();
+    void typedAddressReplacesTheRemembered();
+    void windowWorksWhileTheTestWaits();
     void updateWritesJobAndStartsUpdater();
     void failedTestChangesNothing_data();
     void failedTestChangesNothing();
@@ -216,6 +221,100 @@ void TestUBoot::dotKeys() {
     // Other keys go in unchanged; "." never does.
     QCOMPARE(box(typedIn)->text(), QStringLiteral("1a"));
     QCOMPARE(QApplication::focusWidget(), box(focusAfter));
+}
+
+void TestUBoot::typedAddressReplacesTheRemembered_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("over the default address") << "192.168.2.205"
+                                              << "127.0.0.2" << QStringList{"127", "0", "0", "2"};
+    QTest::newRow("over a loopback address") << "127.0.0.1"
+                                             << "127.0.0.2" << QStringList{"127", "0", "0", "2"};
+    QTest::newRow("leading zeros as typed") << "192.168.2.205"
+                                            << "10.001.02.3" << QStringList{"10", "001", "02", "3"};
+    QTest::newRow("first two parts only") << "192.168.2.205"
+                                          << "10.1" << QStringList{"10", "1", "2", "205"};
+    QTest::newRow("dots alone walk through") << "192.168.2.205"
+                                             << "...." << QStringList{"192", "168", "2", "205"};
+    QTest::newRow("dot typed in the last box is dropped")
+        << "10.0.0.1"
+        << "127.0.0.2." << QStringList{"127", "0", "0", "2"};
+}
+
+void TestUBoot::typedAddressReplacesTheRemembered() {
+    QFETCH(QString, remembered);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+    EchoScript converter;
+    converter.steps = QStringList{QStringLiteral("D"), QStringLiteral("D")};
+    converter.install(m_boot->reachability());
+    m_ws->IP_Address_Device = remembered;
+    m_boot->show();
+    QApplication::setActiveWindow(m_boot.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_boot.get()));
+
+    // The window opens with the focus in the first box; the user types the address there.
+    QCOMPARE(QApplication::focusWidget(), box(1));
+    Typing::intoFocus(typed);
+    QTest::mouseClick(child<QPushButton>("Btn_Update"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(this->boxes(), boxes);
+    const QString address = boxes.join(QLatin1Char('.'));
+    QCOMPARE(converter.hosts.value(0), address);
+    QCOMPARE(m_ws->IP_Address_Device, address);
+    QVERIFY(TestFiles::read(jobFile()).contains(
+        QStringLiteral("<IP_Address_Dev>%1</IP_Address_Dev>").arg(address).toUtf8()));
+}
+
+// An echo client that answers a while after the request, from the event loop, as the real
+// one does.
+class LateEchoClient : public EchoClient {
+public:
+    bool ping(const QString& host, const ReplyHandler& onReply, QString*) override {
+        hosts << host;
+        QTimer::singleShot(150, [onReply] { onReply(1024); });
+        return true;
+    }
+    QStringList hosts;
+};
+
+void TestUBoot::windowWorksWhileTheTestWaits() {
+    auto client = std::make_unique<LateEchoClient>();
+    LateEchoClient* echo = client.get();
+    m_boot->reachability().echoClient = std::move(client);
+    m_ws->IP_Address_Device = QStringLiteral("127.0.0.2");
+    m_boot->show();
+    QApplication::setActiveWindow(m_boot.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_boot.get()));
+
+    // While the test waits, the window repaints and takes keys; what is typed then does not
+    // change the address under test.
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    box(4)->installEventFilter(&counter);
+    QTimer::singleShot(50, [this] {
+        box(4)->setFocus(Qt::TabFocusReason);
+        box(4)->selectAll();
+        Typing::intoFocus(QStringLiteral("9"));
+    });
+    QTest::mouseClick(child<QPushButton>("Btn_Update"), Qt::LeftButton);
+
+    QCOMPARE(box(4)->text(), QStringLiteral("9"));
+    QVERIFY(paints > 0);
+    QCOMPARE(echo->hosts, QStringList(2, QStringLiteral("127.0.0.2")));
+    QCOMPARE(m_ws->IP_Address_Device, QStringLiteral("127.0.0.2"));
+    QVERIFY(TestFiles::read(jobFile()).contains("<IP_Address_Dev>127.0.0.2</IP_Address_Dev>"));
+    QCOMPARE(m_started.size(), 1);
 }
 
 void TestUBoot::updateWritesJobAndStartsUpdater() {

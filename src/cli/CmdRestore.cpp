@@ -1,0 +1,34 @@
+#include "cli/CliCommand.h"
+#include "image/ImageReadBack.h"
+
+#include <QFileInfo>
+
+// restore FOLDER CONFIG_DIR [--force]: writes ParGen.xml and HART_Variables.xml into CONFIG_DIR
+// so that building it gives the banks of FOLDER byte for byte.
+int cmdRestore(const QStringList& args, Cli::Io& io) {
+    Cli::CommandLine line(io);
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Replaces existing configuration files."));
+    line.addOption(force);
+    line.addPositional(QStringLiteral("FOLDER"),
+                       QStringLiteral("A folder holding bank1.bin and bank2.bin, or a "
+                                      "configuration folder (its bin/ is read)."));
+    line.addPositional(QStringLiteral("CONFIG_DIR"),
+                       QStringLiteral("The configuration folder to write (created when missing)."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 2, 2))
+        return rc;
+    const QString folder = line.positional().at(0);
+    if (!QFileInfo(folder).isDir()) {
+        io.err << "quorvin-cli: " << Cli::printable(folder) << ": no such folder\n";
+        return Cli::Failed;
+    }
+    QByteArray bank1, bank2;
+    QString error;
+    if (!BankDecoder::readBanks(folder, bank1, bank2, &error) ||
+        !ImageReadBack::restore(bank1, bank2, line.positional().at(1), line.isSet(force), &error)) {
+        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
+        return Cli::Failed;
+    }
+    return Cli::Ok;
+}

@@ -1,0 +1,395 @@
+#include "image/BankDecoder.h"
+
+#include "common/ProjectXml.h"
+
+#include "image/BankLayout.h"
+#include "image/USaveBincc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using Block = TParameter_Block;
+namespace H = BankLayout::Header;
+namespace R = BankLayout::Record;
+
+QString hex(quint64 value, int digits = 0) {
+    return QStringLiteral("0x%1")
+        .arg(value, digits, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
+
+// A 32-bit field that the builder reads as a signed 32-bit number: 5 -> "5", 0xFFFFFFFF -> "-1".
+QString signedText(quint64 value) {
+    return QString::number(qint32(quint32(value)));
+}
+
+// A bank file's bytes with room checks: reads past the end give 0 and are never made.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& data) : m_data(data) {}
+    qint64 size() const { return m_data.size(); }
+    bool has(qint64 offset, qint64 width) const {
+        return offset >= 0 && width >= 0 && offset + width <= m_data.size();
+    }
+    quint64 get(qint64 offset, int width) const {
+        return has(offset, width) ? BankLayout::get(m_data.constData() + offset, 0, width) : 0;
+    }
+    bool zero(qint64 from, qint64 to) const {
+        for (qint64 i = from; i < to && i < m_data.size(); ++i) {
+            if (m_data.at(i) != 0)
+                return false;
+        }
+        return true;
+    }
+    QByteArray mid(qint64 offset, qint64 width) const { return m_data.mid(offset, width); }
+
+private:
+    const QByteArray& m_data;
+};
+
+class Decoder {
+public:
+    Decoder(const QByteArray& bank1, const QByteArray& bank2)
+        : m_bank1Data(bank1), m_bank1(bank1), m_bank2(bank2) {}
+
+    BankContents run() {
+        decodeBlock();
+        decodeHartBank();
+        return std::move(m_c);
+    }
+
+private:
+    void problem(const QString& text) { m_c.problems << text; }
+
+    // A zero-filled text field: "abc\0\0..." -> "abc"; bytes after the first zero are a fault.
+    QString textField(int offset, int width, const char* name) {
+        QString text;
+        int i = 0;
+        for (; i < width && m_bank1.get(offset + i, 1) != 0; ++i)
+            text += QChar(ushort(m_bank1.get(offset + i, 1)));
+        if (!m_bank1.zero(offset + i, offset + width))
+            problem(QStringLiteral("bank1.bin: the %1 at %2 holds bytes after its end")
+                        .arg(QLatin1String(name), hex(quint64(offset), 3)));
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+                problem(QStringLiteral("bank1.bin: the %1 at %2 holds a control character")
+                            .arg(QLatin1String(name), hex(quint64(offset), 3)));
+                break;
+            }
+        }
+        return text;
+    }
+
+    void decodeBlock() {
+        if (m_bank1.size() != Block::Size)
+            problem(QStringLiteral("bank1.bin is %1 bytes, not %2")
+                        .arg(m_bank1.size())
+                        .arg(Block::Size));
+        if (m_bank1.has(0, Block::Size)) {
+            quint32 sum = 0;
+            for (int i = 0; i < Block::Checksum; ++i)
+                sum += quint32(m_bank1.get(i, 1));
+            const quint64 stored = m_bank1.get(Block::Checksum, 4);
+            if (stored != sum)
+                problem(QStringLiteral("bank1.bin: checksum %1 at 0x7FC, the bytes sum to %2")
+                            .arg(hex(stored, 8), hex(sum, 8)));
+        }
+
+        // Fixed values and the two device addresses, as every build writes them.
+        ConfigurationImage reference;
+        reference.compileXml(std::nullopt, std::nullopt, nullptr);
+        const QByteArray fixed = reference.bank1();
+        m_emptyBlock = fixed;
+        struct Field {
+            int offset, width;
+        };
+        const Field fixedFields[] = {{Block::FixedBaud1, 4},      {Block::FixedBaud2, 4},
+                                     {Block::FixedBaud3, 4},      {Block::FixedPort1, 2},
+                                     {Block::FixedPort2, 2},      {Block::FixedPort3, 2},
+                                     {Block::HartBankAddress, 4}, {Block::WebPagesAddress, 4}};
+        for (const Field& f : fixedFields) {
+            const quint64 want = BankLayout::get(fixed.constData(), f.offset, f.width);
+            const quint64 got = m_bank1.get(f.offset, f.width);
+            if (m_bank1.has(f.offset, f.width) && got != want)
+                problem(QStringLiteral("bank1.bin: fixed value at %1 is %2, not %3")
+                            .arg(hex(quint64(f.offset), 3))
+                            .arg(got)
+                            .arg(want));
+        }
+        for (int i = 0; i < Block::FixedEightsCount; ++i) {
+            const int at = Block::FixedEights + i;
+            if (m_bank1.has(at, 1) && m_bank1.get(at, 1) != 8)
+                problem(QStringLiteral("bank1.bin: fixed value at %1 is %2, not 8")
+                            .arg(hex(quint64(at), 3))
+                            .arg(m_bank1.get(at, 1)));
+        }
+
+        // Every byte outside the fields is reserved and 0.
+        const Field used[] = {{Block::FixedBaud1, 8},
+                              {Block::FixedBaud3, 4},
+                              {Block::IpAddress, 12},
+                              {Block::FixedPort1, 6},
+                              {Block::StationName, Block::StationNameWidth},
+                              {Block::TunnelPort, 2},
+                              {Block::BytesIn, 8},
+                              {Block::Diagnostic, 4},
+                              {Block::FixedEights, Block::FixedEightsCount},
+                              {Block::HartBankAddress, 4},
+                              {Block::WebPagesAddress, 4},
+                              {Block::WebUser, 2 * Block::WebFieldWidth},
+                              {Block::Checksum, 4}};
+        QList<bool> isUsed(Block::Size, false);
+        for (const Field& f : used) {
+            for (int i = 0; i < f.width; ++i)
+                isUsed[f.offset + i] = true;
+        }
+        int reserved = 0;
+        int first = -1;
+        for (int i = 0; i < Block::Size; ++i) {
+            if (!isUsed[i] && m_bank1.get(i, 1) != 0) {
+                ++reserved;
+                if (first < 0)
+                    first = i;
+            }
+        }
+        if (reserved > 0)
+            problem(QStringLiteral("bank1.bin: %1 reserved byte(s) are not 0, the first at %2")
+                        .arg(reserved)
+                        .arg(hex(quint64(first), 3)));
+
+        ParGenFile& p = m_c.parGen;
+        auto octet = [this](int offset) { return QString::number(m_bank1.get(offset, 1)); };
+        for (int i = 0; i < 4; ++i) {
+            p.setText(ParGenFile::Field(ParGenFile::PROFINET_IP1 + i), octet(Block::IpAddress + i));
+            p.setText(ParGenFile::Field(ParGenFile::PROFINET_SM1 + i),
+                      octet(Block::SubnetMask + i));
+        }
+        // A disabled gateway is 255.255.255.255 and keeps no octets of its own.
+        if (m_bank1.get(Block::Gateway, 4) != 0xFFFFFFFFu) {
+            p.setFlag(ParGenFile::PROFINET_EN_GAT, true);
+            for (int i = 0; i < 4; ++i)
+                p.setText(ParGenFile::Field(ParGenFile::PROFINET_GAT1 + i),
+                          octet(Block::Gateway + i));
+        }
+        p.setText(ParGenFile::PROFINET_PORT, QString::number(m_bank1.get(Block::TunnelPort, 2)));
+        p.setText(ParGenFile::PROFINET_NAME_STA,
+                  textField(Block::StationName, Block::StationNameWidth, "station name"));
+        p.setText(ParGenFile::PROFINET_NB_IN, signedText(m_bank1.get(Block::BytesIn, 4)));
+        p.setText(ParGenFile::PROFINET_NB_OUT, signedText(m_bank1.get(Block::BytesOut, 4)));
+        // 0 is no diagnostic block, anything else its address plus one.
+        if (const quint64 diagnostic = m_bank1.get(Block::Diagnostic, 4)) {
+            p.setFlag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC, true);
+            p.setText(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS, signedText(diagnostic - 1));
+        }
+        p.setText(ParGenFile::Web_Pages_User,
+                  textField(Block::WebUser, Block::WebFieldWidth, "web pages user"));
+        p.setText(ParGenFile::Web_Pages_Password,
+                  textField(Block::WebPassword, Block::WebFieldWidth, "web pages password"));
+    }
+
+    void header(int offset, quint64 want, const char* name) {
+        const quint64 got = m_bank2.get(offset, 4);
+        if (got != want)
+            problem(QStringLiteral("bank2.bin: header %1 is %2, not %3")
+                        .arg(QLatin1String(name))
+                        .arg(got)
+                        .arg(want));
+    }
+
+    void decodeHartBank() {
+        if (!m_bank2.has(0, H::Size)) {
+            problem(QStringLiteral("bank2.bin is %1 bytes, shorter than its %2-byte header")
+                        .arg(m_bank2.size())
+                        .arg(H::Size));
+            return;
+        }
+        const quint64 count = m_bank2.get(H::VarNumber, 4);
+        const quint64 firstRecord = count ? BankLayout::HartBankBase + H::Size : 0;
+        if (m_bank2.get(H::VarPlaceAdd, 4) != firstRecord)
+            problem(QStringLiteral("bank2.bin: header's first record address is %1, not %2 for "
+                                   "%3 record(s)")
+                        .arg(hex(m_bank2.get(H::VarPlaceAdd, 4)), hex(firstRecord))
+                        .arg(count));
+        header(H::RoutingRulesNumber, 0, "routing rules number");
+        header(H::RoutingRulesAdd, 0, "routing rules address");
+        header(H::HartType, 1, "HART type");
+        header(H::SlaveInfoAddress, 0, "slave information address");
+        const quint64 master = m_bank2.get(H::Address, 8);
+        const quint64 retry = m_bank2.get(H::RetryLimit, 4);
+        if (master > 1)
+            problem(
+                QStringLiteral("bank2.bin: header's HART master address is %1, not 1").arg(master));
+        if (retry > 3)
+            problem(QStringLiteral("bank2.bin: header's retry limit is %1, not 0 to 3").arg(retry));
+        else
+            m_c.parGen.setRetryLimitIndex(int(retry));
+        if (master == 0) {
+            // Built without ParGen.xml: the block is the one of an empty configuration.
+            m_c.hasParGenFile = false;
+            if (retry != 0 ||
+                m_bank1Data.left(Block::Checksum) != m_emptyBlock.left(Block::Checksum))
+                problem(QStringLiteral("bank2.bin: header's HART master address 0 says no "
+                                       "ParGen.xml, but the banks hold communication parameters"));
+        }
+
+        const qint64 size = m_bank2.size();
+        const qint64 room = (size - H::Size) / R::Size;
+        if (qint64(count) > room)
+            problem(QStringLiteral("bank2.bin: the header counts %1 record(s), the file has room "
+                                   "for %2")
+                        .arg(count)
+                        .arg(room));
+        const qint64 records = qMin(qint64(count), room);
+        qint64 nextParams = H::Size + R::Size * qint64(count);
+        for (qint64 k = 0; k < records; ++k)
+            m_c.rows << record(k, nextParams);
+        if (records == qint64(count) && nextParams != size)
+            problem(QStringLiteral("bank2.bin is %1 bytes, its header and records account for %2")
+                        .arg(size)
+                        .arg(nextParams));
+    }
+
+    HartVariableRow record(qint64 k, qint64& nextParams) {
+        const qint64 at = H::Size + R::Size * k;
+        const QString row = QStringLiteral("bank2.bin: row %1: ").arg(k + 1);
+        auto field = [&](int offset, int width) { return m_bank2.get(at + offset, width); };
+        HartVariableRow r;
+        r.enable = true;
+        r.deviceAddress = BankDecoder::deviceAddressText(field(R::DeviceAddress, 8));
+        r.preambleCount = signedText(field(R::PreambleCount, 4));
+        const quint64 type = field(R::VarType, 4);
+        if (type > 2)
+            problem(row + QStringLiteral("type code %1 is not 0, 1 or 2").arg(type));
+        r.type = HartVariableTable::Type_SL().at(int(qMin<quint64>(type, 2)));
+        r.number = signedText(field(R::VariableNumber, 4));
+        if (!m_bank2.zero(at + R::TransducerSerial, at + R::TimeOut) ||
+            !m_bank2.zero(at + R::Units, at + R::ParamsAdd))
+            problem(row + QStringLiteral("the device-variable information is not 0"));
+        r.timeOut = QString::number(field(R::TimeOut, 4));
+
+        const quint64 paramsAdd = field(R::ParamsAdd, 4);
+        const quint64 length = field(R::ParamsLength, 4);
+        const quint64 expected = BankLayout::HartBankBase + quint64(nextParams);
+        if (paramsAdd != expected)
+            problem(row + QStringLiteral("parameter address %1, expected %2")
+                              .arg(hex(paramsAdd), hex(expected)));
+        const qint64 offset = qint64(paramsAdd) - qint64(BankLayout::HartBankBase);
+        if (!m_bank2.has(offset, qint64(length)))
+            problem(row + QStringLiteral("its %1 parameter byte(s) at %2 lie outside the file")
+                              .arg(length)
+                              .arg(hex(paramsAdd)));
+        else
+            r.params = QString::fromLatin1(m_bank2.mid(offset, qint64(length)).toHex().toUpper());
+        nextParams += qint64(length);
+        r.position = signedText(field(R::Position, 4));
+
+        const quint32 op = quint32(field(R::Operation, 4));
+        namespace Op = BankLayout::Operation;
+        r.convInt = op & Op::ConvInt;
+        r.swap = op & (r.convInt ? Op::SwapConverted : Op::Swap);
+        const quint32 scale = op & ~(Op::Swap | Op::ConvInt | Op::SwapConverted);
+        r.operation = HartVariableTable::Operations_SL().at(0);
+        int scales = 0;
+        for (quint32 bit = Op::FirstScale, i = 1; bit <= Op::LastScale; bit <<= 1, ++i) {
+            if (scale & bit) {
+                r.operation = HartVariableTable::Operations_SL().at(int(i));
+                ++scales;
+            }
+        }
+        const bool wrongSwap = r.convInt ? (op & Op::Swap) : (op & Op::SwapConverted);
+        if (wrongSwap || scales > 1 || (scale & ~((Op::LastScale << 1) - Op::FirstScale)))
+            problem(row + QStringLiteral("operation %1 is no combination the configurator writes")
+                              .arg(hex(op)));
+        return r;
+    }
+
+    const QByteArray& m_bank1Data;
+    Bytes m_bank1;
+    Bytes m_bank2;
+    QByteArray m_emptyBlock;
+    BankContents m_c;
+};
+
+} // namespace
+
+QJsonObject BankContents::toJson() const {
+    QJsonObject parGenObject;
+    for (int i = 0; i < ParGenFile::FieldCount; ++i)
+        parGenObject.insert(ParGenFile::elementName(ParGenFile::Field(i)),
+                            parGen.text(ParGenFile::Field(i)));
+    QJsonArray rowArray;
+    for (const HartVariableRow& r : rows) {
+        QJsonObject o;
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
+            o.insert(HartVariableTable::attributeName(c), r.text(c));
+        rowArray.append(o);
+    }
+    return QJsonObject{{QStringLiteral("ParGen"), parGenObject},
+                       {QStringLiteral("HART_Variables"), rowArray},
+                       {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}};
+}
+
+HartVariableTable BankContents::table() const {
+    HartVariableTable t;
+    for (int i = 0; i < rows.size() && i < HartVariableTable::RowCount; ++i)
+        t.row(i + 1) = rows.at(i);
+    return t;
+}
+
+namespace BankDecoder {
+
+BankContents decode(const QByteArray& bank1, const QByteArray& bank2) {
+    return Decoder(bank1, bank2).run();
+}
+
+QString deviceAddressText(quint64 address) {
+    if (address >> 63)
+        return QStringLiteral("-") + hex(~address + 1);
+    return hex(address, 10);
+}
+
+bool isBankFolder(const QString& folder) {
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(QStringLiteral("bank1.bin"))) ||
+           QFileInfo::exists(dir.filePath(QStringLiteral("bank2.bin")));
+}
+
+QString banksOf(const QString& folder) {
+    return isBankFolder(folder) ? folder : QDir(folder).filePath(QStringLiteral("bin"));
+}
+
+bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error) {
+    const QDir dir(banksOf(folder));
+    QByteArray* const targets[] = {&bank1, &bank2};
+    const char* const names[] = {"bank1.bin", "bank2.bin"};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.filePath(QLatin1String(names[i]));
+        // Larger than any bank the builder can write: not a bank file.
+        constexpr qint64 Limit = 1 << 20;
+        QString reason;
+        switch (ProjectXml::readFile(path, Limit, *targets[i], &reason)) {
+        case ProjectXml::Read::Missing:
+            reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+            [[fallthrough]];
+        case ProjectXml::Read::Failed:
+            if (reason.startsWith(QLatin1String("larger than")))
+                reason =
+                    QStringLiteral("%1 bytes, larger than any bank").arg(QFileInfo(path).size());
+            if (error)
+                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+            return false;
+        case ProjectXml::Read::Done:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace BankDecoder

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "hart/HartVariableTable.h"
+#include "pargen/ParGenFile.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a pair of bank files holds, given back as the configuration texts that build these
+// bytes, and what is wrong with them. Texts are canonical: numbers in decimal (a 32-bit field
+// that the builder reads as a signed number keeps its sign: 0xFFFFFFFF -> "-1"), the Device
+// Address as "0x" and ten upper-case hex digits, Params in upper-case hex, flags "Y"/"N" in
+// rows and "0"/"1" in ParGen, the lists' item texts. What the image does not hold (the HART
+// master address, a disabled gateway's octets, a disabled diagnostic's address, Mnemonic,
+// disabled rows) takes the editor's default.
+struct BankContents {
+    ParGenFile parGen;
+    // False when the banks were built without a ParGen.xml (the HART header's master address
+    // is 0 then); restoring them writes no ParGen.xml.
+    bool hasParGenFile = true;
+    // One row per record of bank2.bin, in record order; every row is enabled.
+    QList<HartVariableRow> rows;
+    // Empty for sound banks: "bank1.bin: checksum 0x00000D97, the bytes sum to 0x00000D96".
+    QStringList problems;
+
+    bool damaged() const { return !problems.isEmpty(); }
+
+    // {"ParGen": {ELEMENT: TEXT, ...}, "HART_Variables": [{ATTRIBUTE: TEXT, ...}, ...],
+    //  "problems": [TEXT, ...]}
+    QJsonObject toJson() const;
+    // The rows in a table of 100 slots, rows 1 to N.
+    HartVariableTable table() const;
+};
+
+namespace BankDecoder {
+
+// Decodes bank1.bin and bank2.bin. Damaged or cut files are read as far as they go; every
+// fault found is a problem, never a crash.
+BankContents decode(const QByteArray& bank1, const QByteArray& bank2);
+
+// 0x1234 -> "0x0000001234"; beyond 40 bits more digits; from 2^63 the builder's reader only
+// takes the negative form: 0xFFFFFFFFFFFFFFFF -> "-0x1".
+QString deviceAddressText(quint64 address);
+
+// A folder holding bank1.bin or bank2.bin is a bank folder; any other folder is a
+// configuration folder, whose banks are in its bin/.
+bool isBankFolder(const QString& folder);
+QString banksOf(const QString& folder);
+
+// Reads bank1.bin and bank2.bin of banksOf(folder); false with the file and the reason when
+// either cannot be read.
+bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error);
+
+} // namespace BankDecoder

@@ -1,0 +1,208 @@
+#include "report/DataAreaPicture.h"
+
+#include "common/NumberReader.h"
+
+#include <QFont>
+#include <QMap>
+#include <QPainter>
+
+namespace {
+
+// Geometry in picture units.
+constexpr double CellWidth = 15;
+constexpr double CellHeight = 11;
+constexpr double Left = 34;
+constexpr double Top = 14;
+constexpr int Lines = DataAreaPicture::Bytes / DataAreaPicture::Columns;
+constexpr double GridWidth = CellWidth * DataAreaPicture::Columns;
+constexpr double GridHeight = CellHeight * Lines;
+constexpr double KeyHeight = 22;
+constexpr int FontPixels = 7;
+
+const QColor FreeFill(255, 255, 255);
+const QColor FreeLine(200, 200, 200);
+const QColor UsedFill(158, 202, 225);
+const QColor UsedLine(49, 130, 189);
+const QColor SharedFill(252, 146, 114);
+const QColor SharedLine(222, 45, 38);
+const QColor Ink(40, 40, 40);
+
+QRectF cell(int position) {
+    return QRectF(Left + CellWidth * (position % DataAreaPicture::Columns),
+                  Top + CellHeight * (position / DataAreaPicture::Columns), CellWidth, CellHeight);
+}
+
+QString cellText(const DataAreaPicture::Mark& mark) {
+    return QString::number(mark.rows.first()) + (mark.shared() ? QStringLiteral("+") : QString());
+}
+
+// The lines between the cells.
+QList<QLineF> gridLines() {
+    QList<QLineF> lines;
+    for (int c = 1; c < DataAreaPicture::Columns; ++c)
+        lines.append(QLineF(Left + CellWidth * c, Top, Left + CellWidth * c, Top + GridHeight));
+    for (int l = 1; l < Lines; ++l)
+        lines.append(QLineF(Left, Top + CellHeight * l, Left + GridWidth, Top + CellHeight * l));
+    return lines;
+}
+
+// A text to draw: its anchor point (centre or right end of the base line) and its content.
+struct Label {
+    QPointF at;
+    QString text;
+    Qt::Alignment align;
+};
+
+// The axis labels: every fourth column on top, the first byte of each line on the left.
+QList<Label> axisLabels() {
+    QList<Label> labels;
+    for (int c = 0; c < DataAreaPicture::Columns; c += 4)
+        labels.append(
+            {QPointF(Left + CellWidth * (c + 0.5), Top - 4), QString::number(c), Qt::AlignHCenter});
+    for (int l = 0; l < Lines; ++l)
+        labels.append({QPointF(Left - 4, Top + CellHeight * (l + 0.78)),
+                       QString::number(l * DataAreaPicture::Columns), Qt::AlignRight});
+    return labels;
+}
+
+// The key under the grid: a sample cell and its meaning, twice.
+struct KeyEntry {
+    QRectF box;
+    QColor fill, line;
+    QString text;
+};
+
+QList<KeyEntry> keyEntries() {
+    const double y = Top + GridHeight + 8;
+    return {{QRectF(Left, y, CellWidth, CellHeight), UsedFill, UsedLine,
+             QStringLiteral("Position of a rule (its row number)")},
+            {QRectF(Left + 230, y, CellWidth, CellHeight), SharedFill, SharedLine,
+             QStringLiteral("Position used by more than one rule")}};
+}
+
+} // namespace
+
+QString DataAreaPicture::Mark::label() const {
+    QStringList numbers;
+    for (int r : rows)
+        numbers << QString::number(r);
+    QStringList names;
+    for (const QString& m : mnemonics)
+        names << m;
+    const QString joined = names.join(QStringLiteral(", "));
+    return (rows.size() > 1 ? QStringLiteral("rows ") : QStringLiteral("row ")) +
+           numbers.join(QStringLiteral(", ")) +
+           (joined.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + joined);
+}
+
+DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows) {
+    QMap<int, Mark> byPosition;
+    for (int i = 0; i < rows.size(); ++i) {
+        const HartVariableRow& r = rows.at(i);
+        if (!r.enable || r.deviceAddress.trimmed().isEmpty())
+            continue;
+        const auto position = NumberReader::readInt32(r.position);
+        if (!position || *position < 0 || *position >= Bytes) {
+            m_outside << QStringLiteral("row %1: Position %2").arg(i + 1).arg(r.position);
+            continue;
+        }
+        Mark& mark = byPosition[*position];
+        mark.position = *position;
+        mark.rows << i + 1;
+        mark.mnemonics << r.mnemonic;
+    }
+    m_marks = byPosition.values();
+}
+
+QSizeF DataAreaPicture::size() {
+    return QSizeF(Left + GridWidth + 2, Top + GridHeight + KeyHeight);
+}
+
+void DataAreaPicture::paint(QPainter& painter, const QRectF& target) const {
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size().width(), target.height() / size().height());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(FontPixels);
+    painter.setFont(font);
+
+    painter.setPen(QPen(FreeLine, 0.5));
+    painter.setBrush(FreeFill);
+    painter.drawRect(QRectF(Left, Top, GridWidth, GridHeight));
+    painter.drawLines(gridLines());
+    for (const Mark& m : m_marks) {
+        painter.setPen(QPen(m.shared() ? SharedLine : UsedLine, 0.8));
+        painter.setBrush(m.shared() ? SharedFill : UsedFill);
+        painter.drawRect(cell(m.position));
+        painter.setPen(Ink);
+        painter.drawText(cell(m.position), Qt::AlignCenter, cellText(m));
+    }
+    painter.setPen(Ink);
+    for (const Label& l : axisLabels()) {
+        const QRectF box(l.align == Qt::AlignRight ? l.at.x() - 40 : l.at.x() - 20, l.at.y() - 9,
+                         40, 10);
+        painter.drawText(box, int(l.align | Qt::AlignBottom), l.text);
+    }
+    for (const KeyEntry& k : keyEntries()) {
+        painter.setPen(QPen(k.line, 0.8));
+        painter.setBrush(k.fill);
+        painter.drawRect(k.box);
+        painter.setPen(Ink);
+        painter.drawText(QRectF(k.box.right() + 5, k.box.top(), 200, k.box.height()),
+                         int(Qt::AlignLeft | Qt::AlignVCenter), k.text);
+    }
+    painter.restore();
+}
+
+QString DataAreaPicture::svg() const {
+    const QSizeF s = size();
+    QString out;
+    auto number = [](double v) { return QString::number(v, 'f', 1); };
+    auto rect = [&](const QRectF& r, const QColor& fill, const QColor& line, double width) {
+        return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
+                              "stroke=\"%6\" stroke-width=\"%7\"/>")
+            .arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()), fill.name(),
+                 line.name(), number(width));
+    };
+    out += QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" "
+               "width=\"%3\" height=\"%4\" font-family=\"DejaVu Sans, Verdana, sans-serif\" "
+               "font-size=\"%5\" role=\"img\" aria-label=\"PROFINET data area, bytes "
+               "0 to 1439\">\n")
+               .arg(number(s.width()), number(s.height()), number(s.width() * 1.5),
+                    number(s.height() * 1.5))
+               .arg(FontPixels);
+    out += rect(QRectF(Left, Top, GridWidth, GridHeight), FreeFill, FreeLine, 0.5);
+    QString path;
+    for (const QLineF& l : gridLines())
+        path += QStringLiteral("M%1 %2L%3 %4")
+                    .arg(number(l.x1()), number(l.y1()), number(l.x2()), number(l.y2()));
+    out += QStringLiteral("\n<path d=\"%1\" stroke=\"%2\" stroke-width=\"0.5\"/>\n")
+               .arg(path, FreeLine.name());
+    for (const Mark& m : m_marks) {
+        const QRectF c = cell(m.position);
+        out += QStringLiteral("<g><title>%1</title>%2<text x=\"%3\" y=\"%4\" "
+                              "text-anchor=\"middle\" fill=\"%5\">%6</text></g>\n")
+                   .arg(QStringLiteral("Position %1: %2")
+                            .arg(m.position)
+                            .arg(m.label())
+                            .toHtmlEscaped(),
+                        rect(c, m.shared() ? SharedFill : UsedFill,
+                             m.shared() ? SharedLine : UsedLine, 0.8),
+                        number(c.center().x()), number(c.bottom() - 3), Ink.name(), cellText(m));
+    }
+    for (const Label& l : axisLabels())
+        out +=
+            QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"%3\" fill=\"%4\">%5</text>\n")
+                .arg(number(l.at.x()), number(l.at.y()),
+                     l.align == Qt::AlignRight ? QStringLiteral("end") : QStringLiteral("middle"),
+                     Ink.name(), l.text);
+    for (const KeyEntry& k : keyEntries())
+        out += rect(k.box, k.fill, k.line, 0.8) +
+               QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>\n")
+                   .arg(number(k.box.right() + 5), number(k.box.bottom() - 3), Ink.name(),
+                        k.text.toHtmlEscaped());
+    out += QStringLiteral("</svg>");
+    return out;
+}

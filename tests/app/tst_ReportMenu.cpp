@@ -1,0 +1,183 @@
+#include "app/UQuorvinFirmWare.h"
+#include "common/Workspace.h"
+
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The main window's configuration frame has a context menu with "Commissioning report...",
+// which asks for a file through the save-dialog seam and writes the report of the active
+// configuration.
+class TestReportMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void rightClickOnFrameWritesReport_data();
+    void rightClickOnFrameWritesReport();
+    void menuKeyOpensMenu();
+    void rightClickElsewhereShowsNoMenu();
+    void noConfiguration();
+    void failedWriteIsShown();
+
+private:
+    // Opens the menu with open(), then picks its entry by keyboard; returns the entries seen.
+    QStringList pickReport(const std::function<void()>& open, bool pick = true);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Workspace> m_ws;
+    ScriptedMessages m_messages;
+    std::unique_ptr<TFQuorvinFirmWare> m_window;
+};
+
+void TestReportMenu::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ws = std::make_unique<Workspace>(m_dir->path());
+    m_messages.shown.clear();
+    m_messages.saveAnswers.clear();
+    m_window = std::make_unique<TFQuorvinFirmWare>(*m_ws, m_messages);
+    m_window->createWindows();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QStringList TestReportMenu::pickReport(const std::function<void()>& open, bool pick) {
+    QStringList entries;
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        if (pick) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    answer.start(0);
+    open();
+    QCoreApplication::processEvents();
+    return entries;
+}
+
+void TestReportMenu::rightClickOnFrameWritesReport_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("frame, pdf") << "Shape2"
+                                << "out.pdf"
+                                << "out.pdf";
+    QTest::newRow("label in the frame, html") << "L_Name_Conf_L2"
+                                              << "out.HTML"
+                                              << "out.HTML";
+    QTest::newRow("no suffix gets .pdf") << "Shape2"
+                                         << "sheet"
+                                         << "sheet.pdf";
+}
+
+void TestReportMenu::rightClickOnFrameWritesReport() {
+    QFETCH(QString, target);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    QVERIFY(TestFiles::write(m_ws->File_ParGen,
+                             "<Par_Gen><PROFINET_NAME_STA>gw1</PROFINET_NAME_STA>"
+                             "</Par_Gen><!--SW_VERSION = 1.001-->"));
+    m_messages.saveAnswers << m_dir->filePath(answer);
+    auto* widget = m_window->findChild<QWidget*>(target);
+    QVERIFY(widget);
+    const QStringList entries = pickReport([&] {
+        QTest::mouseClick(widget, Qt::RightButton, {}, QPoint(3, 3));
+        // On a desktop the window system follows a right click with a context-menu event; the
+        // offscreen platform does not, so the test sends the event it would.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                widget->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(widget, &event);
+    });
+    QCOMPARE(entries, QStringList{QStringLiteral("Commissioning report\u2026")});
+    QCOMPARE(m_messages.shown,
+             QStringList{QStringLiteral("save: %1|plant_commissioning.pdf|PDF document (*.pdf);;"
+                                        "HTML page (*.html)")
+                             .arg(m_ws->Path_Project)});
+    const QByteArray report = TestFiles::read(m_dir->filePath(written));
+    if (written.endsWith(QLatin1String(".pdf")))
+        QVERIFY(report.startsWith("%PDF-"));
+    else
+        QVERIFY(report.contains("<td>gw1</td>") && report.contains("<svg"));
+}
+
+void TestReportMenu::menuKeyOpensMenu() {
+    // The menu key sends a keyboard context-menu event to the focused widget, here a step
+    // button, which passes it on to the window.
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    auto* button = m_window->findChild<QPushButton*>(QStringLiteral("Btn_New"));
+    button->setFocus();
+    const QStringList entries = pickReport(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    button->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(button, &event);
+        },
+        false);
+    QCOMPARE(entries, QStringList{QStringLiteral("Commissioning report\u2026")});
+    QCOMPARE(m_messages.shown, QStringList());
+}
+
+void TestReportMenu::rightClickElsewhereShowsNoMenu() {
+    auto* button = m_window->findChild<QPushButton*>(QStringLiteral("Btn_Prm_Gen"));
+    const QStringList entries = pickReport(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    button->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(button, &event);
+        },
+        false);
+    QCOMPARE(entries, QStringList());
+}
+
+void TestReportMenu::noConfiguration() {
+    auto* frame = m_window->findChild<QFrame*>(QStringLiteral("Shape2"));
+    pickReport([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                frame->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(frame, &event);
+    });
+    QCOMPARE(m_messages.shown, QStringList{QStringLiteral("error: Error! Project not Valid")});
+}
+
+void TestReportMenu::failedWriteIsShown() {
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    const QString target = m_dir->filePath(QStringLiteral("missing/out.pdf"));
+    m_messages.saveAnswers << target;
+    auto* frame = m_window->findChild<QFrame*>(QStringLiteral("Shape2"));
+    pickReport([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                frame->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(frame, &event);
+    });
+    QCOMPARE(m_messages.shown.size(), 2);
+    QVERIFY2(m_messages.last().startsWith(
+                 QStringLiteral("error: The commissioning report was not written: ") + target +
+                 QStringLiteral(": ")),
+             qPrintable(m_messages.last()));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+QTEST_MAIN(TestReportMenu)
+#include "tst_ReportMenu.moc"

@@ -1,0 +1,252 @@
+#include "ImageFixtures.h"
+#include "TestFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// quorvin-cli inspect, restore and diff over bank and configuration folders, with their exit
+// codes.
+class TestCliReadBack : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void inspectJson();
+    void inspectDamaged_data();
+    void inspectDamaged();
+    void restoreGoldenBanks_data();
+    void restoreGoldenBanks();
+    void restoreRefuses();
+    void diffConfigurations();
+    void diffBanks();
+    void diffErrors_data();
+    void diffErrors();
+
+private:
+    int run(const QStringList& args);
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    // A configuration folder with ParGen.xml and HART_Variables.xml as given.
+    void writeConfig(const QString& name, const QByteArray& parGen, const QByteArray& hart);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+    QString m_err;
+};
+
+namespace {
+
+const QByteArray ParGenA = "<Par_Gen><PROFINET_IP4>7</PROFINET_IP4><PROFINET_NAME_STA>gw"
+                           "</PROFINET_NAME_STA></Par_Gen><!--SW_VERSION = 1.001-->";
+const QByteArray ParGenB = "<Par_Gen><PROFINET_IP4>8</PROFINET_IP4><PROFINET_NAME_STA>gw"
+                           "</PROFINET_NAME_STA></Par_Gen><!--SW_VERSION = 1.001-->";
+
+QByteArray hart(const QList<QByteArray>& rows) {
+    QByteArray xml = "<HART><HART_Variables>";
+    for (const QByteArray& r : rows)
+        xml += QByteArray(r.contains("Enable=") ? "<row " : "<row Enable=\"Y\" ") +
+               "Device_Address=\"0x00000000AA\" Preamble_Count=\"5\" "
+               "Var_Cmd_Number=\"1\" Swap=\"N\" "
+               "ConvInt=\"N\" Var_Operation=\"None\" TimeOut=\"100\" " +
+               r + "/>";
+    return xml + "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
+}
+
+} // namespace
+
+void TestCliReadBack::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+int TestCliReadBack::run(const QStringList& args) {
+    QProcess cli;
+    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+    if (!cli.waitForFinished(60000))
+        return -1;
+    m_out = QString::fromUtf8(cli.readAllStandardOutput());
+    m_err = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+void TestCliReadBack::writeConfig(const QString& name, const QByteArray& parGen,
+                                  const QByteArray& hartXml) {
+    QVERIFY(TestFiles::write(path(name + "/ParGen.xml"), parGen));
+    QVERIFY(TestFiles::write(path(name + "/HART_Variables.xml"), hartXml));
+}
+
+void TestCliReadBack::inspectJson() {
+    writeConfig("conf", ParGenA,
+                hart({"Position=\"3\" Mnemonic=\"PV\"", "Enable=\"N\" Position=\"4\"",
+                      "Position=\"0x10\" Var_Cmd_Type=\"Command\" Cmd_Params=\"0a1b\""}));
+    QCOMPARE(run({"build", path("conf")}), 0);
+    // A configuration folder reads its bin/.
+    QCOMPARE(run({"inspect", path("conf"), "--json"}), 0);
+    QCOMPARE(m_err, QString());
+    const QJsonObject json = QJsonDocument::fromJson(m_out.toUtf8()).object();
+    const QJsonObject parGen = json.value("ParGen").toObject();
+    QCOMPARE(parGen.size(), 23);
+    QCOMPARE(parGen.value("PROFINET_IP4").toString(), QStringLiteral("7"));
+    QCOMPARE(parGen.value("PROFINET_NAME_STA").toString(), QStringLiteral("gw"));
+    QCOMPARE(parGen.value("HART_Master_Address").toString(), QStringLiteral("Primary Master"));
+    QCOMPARE(parGen.value("PROFINET_EN_GAT").toString(), QStringLiteral("0"));
+    const QJsonArray rows = json.value("HART_Variables").toArray();
+    QCOMPARE(rows.size(), 2);
+    const QJsonObject second = rows.at(1).toObject();
+    QCOMPARE(second.size(), 12);
+    QCOMPARE(second.value("Position").toString(), QStringLiteral("16"));
+    QCOMPARE(second.value("Cmd_Params").toString(), QStringLiteral("0A1B"));
+    QCOMPARE(second.value("Device_Address").toString(), QStringLiteral("0x00000000AA"));
+    QCOMPARE(second.value("Mnemonic").toString(), QString());
+    QCOMPARE(json.value("problems").toArray(), QJsonArray());
+
+    // The listing of a bank folder.
+    QCOMPARE(run({"inspect", path("conf/bin")}), 0);
+    QVERIFY(m_out.contains("  PROFINET_IP4: 7\n"));
+    QVERIFY(m_out.contains("HART_Variables.xml: 2 row(s)\n  row 1: Enable=\"Y\" "
+                           "Device_Address=\"0x00000000AA\" "));
+    QVERIFY(m_out.endsWith("problems: none\n"));
+}
+
+void TestCliReadBack::inspectDamaged_data() {
+    QTest::addColumn<int>("offset"); // the byte of bank2.bin to change, or -1
+    QTest::addColumn<int>("cut");    // bytes cut from the end of bank2.bin
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("flipped byte") << -2 << 0 << "problem: bank1.bin: checksum 0x";
+    QTest::newRow("cut file") << -1 << 1
+                              << "problem: bank2.bin: row 2: its 1 parameter byte(s) at 0x800BE "
+                                 "lie outside the file\n";
+    QTest::newRow("wrong count") << 0 << 0
+                                 << "problem: bank2.bin: the header counts 3 record(s), the file "
+                                    "has room for 2\n";
+}
+
+void TestCliReadBack::inspectDamaged() {
+    QFETCH(int, offset);
+    QFETCH(int, cut);
+    QFETCH(QString, problem);
+    const QString banks = path("banks");
+    QByteArray bank1 = ImageFixtures::expected("two_rows", "bank1.bin");
+    QByteArray bank2 = ImageFixtures::expected("two_rows", "bank2.bin");
+    if (offset == -2)
+        bank1[0x40] = char(bank1.at(0x40) ^ 0x10);
+    if (offset >= 0)
+        bank2[offset] = char(bank2.at(offset) + 1);
+    bank2.chop(cut);
+    QVERIFY(TestFiles::write(banks + "/bank1.bin", bank1));
+    QVERIFY(TestFiles::write(banks + "/bank2.bin", bank2));
+    QCOMPARE(run({"inspect", banks}), 1);
+    QVERIFY2(m_out.contains(problem), qPrintable(m_out));
+    QCOMPARE(run({"inspect", banks, "--json"}), 1);
+    QVERIFY(
+        !QJsonDocument::fromJson(m_out.toUtf8()).object().value("problems").toArray().isEmpty());
+    // Nothing is restored from damaged banks.
+    QCOMPARE(run({"restore", banks, path("conf")}), 1);
+    QVERIFY(m_err.startsWith("quorvin-cli: damaged banks are not restored: "));
+    QVERIFY(!QFileInfo::exists(path("conf")));
+}
+
+void TestCliReadBack::restoreGoldenBanks_data() {
+    QTest::addColumn<QString>("fixture");
+    for (const char* name : {"diag_off_long_name", "empty_root", "gateway_off", "gateway_on",
+                             "no_files", "row_fields", "row_selection", "two_rows"})
+        QTest::newRow(name) << name;
+}
+
+void TestCliReadBack::restoreGoldenBanks() {
+    QFETCH(QString, fixture);
+    QCOMPARE(run({"restore", ImageFixtures::folder(fixture) + "/expected", path("new/conf")}), 0);
+    QCOMPARE(m_err, QString());
+    QVERIFY(QFileInfo(path("new/conf/bin")).isDir());
+    QCOMPARE(run({"build", path("new/conf")}), 0);
+    for (const char* bank : {"bank1.bin", "bank2.bin"})
+        QCOMPARE(TestFiles::read(path("new/conf/bin/") + bank),
+                 ImageFixtures::expected(fixture, bank));
+    // The restored configuration and the banks it came from show no difference.
+    QCOMPARE(run({"diff", path("new/conf"), ImageFixtures::folder(fixture) + "/expected"}), 0);
+    QCOMPARE(m_out, QString());
+}
+
+void TestCliReadBack::restoreRefuses() {
+    const QString banks = ImageFixtures::folder("gateway_on") + "/expected";
+    writeConfig("conf", ParGenA, hart({}));
+    QCOMPARE(run({"restore", banks, path("conf")}), 1);
+    QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: exists (--force replaces it)\n")
+                        .arg(path("conf/ParGen.xml")));
+    QCOMPARE(TestFiles::read(path("conf/ParGen.xml")), ParGenA);
+    QCOMPARE(run({"restore", banks, path("conf"), "--force"}), 0);
+    QCOMPARE(run({"diff", path("conf"), banks}), 0);
+
+    QCOMPARE(run({"restore", path("missing"), path("other")}), 1);
+    QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: no such folder\n").arg(path("missing")));
+    QCOMPARE(run({"restore", banks}), 2);
+}
+
+void TestCliReadBack::diffConfigurations() {
+    writeConfig("a", ParGenA,
+                hart({"Position=\"3\" Mnemonic=\"PV\"", "Position=\"4\"", "Position=\"5\""}));
+    writeConfig("b", ParGenB,
+                hart({"Position=\"3\" Mnemonic=\"SV\"", "Enable=\"N\" Position=\"4\""}));
+    QCOMPARE(run({"diff", path("a"), path("b")}), 1);
+    QCOMPARE(m_out, QStringLiteral("PROFINET_IP4: 7 -> 8\n"
+                                   "row 1 Mnemonic: PV -> SV\n"
+                                   "row 2 Enable: Y -> N\n"
+                                   "row 3: only in A\n"));
+    QCOMPARE(m_err, QString());
+    QCOMPARE(run({"diff", path("a"), path("a")}), 0);
+    QCOMPARE(m_out, QString());
+
+    // A configuration and its freshly built banks are the same; a disabled row and a Mnemonic
+    // do not reach the device.
+    QCOMPARE(run({"build", path("b")}), 0);
+    QCOMPARE(run({"diff", path("b"), path("b/bin")}), 0);
+    QCOMPARE(m_out, QString());
+    QCOMPARE(run({"diff", path("a"), path("b/bin")}), 1);
+    // On the device b has one record: its row 2 is disabled.
+    QCOMPARE(m_out, QStringLiteral("PROFINET_IP4: 7 -> 8\n"
+                                   "row 2: only in A\n"
+                                   "row 3: only in A\n"));
+}
+
+void TestCliReadBack::diffBanks() {
+    QCOMPARE(run({"diff", ImageFixtures::folder("gateway_on") + "/expected",
+                  ImageFixtures::folder("gateway_off") + "/expected"}),
+             1);
+    QVERIFY2(m_out.contains("PROFINET_EN_GAT: 1 -> 0\n"), qPrintable(m_out));
+    QCOMPARE(run({"diff", ImageFixtures::folder("two_rows") + "/expected",
+                  ImageFixtures::folder("two_rows") + "/expected"}),
+             0);
+}
+
+void TestCliReadBack::diffErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing folder")
+        << QStringList{"diff", "missing", "."} << "quorvin-cli: %1/missing: no such folder\n";
+    QTest::newRow("broken configuration")
+        << QStringList{"diff", "broken", "banks"} << "quorvin-cli: %1/broken/ParGen.xml: ";
+    QTest::newRow("damaged banks") << QStringList{"diff", "conf", "banks"}
+                                   << "quorvin-cli: %1/banks: damaged banks: bank1.bin is 3 bytes";
+    QTest::newRow("one folder") << QStringList{"diff", "conf"} << "usage: quorvin-cli diff A B\n";
+}
+
+void TestCliReadBack::diffErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    writeConfig("conf", ParGenA, hart({}));
+    QVERIFY(TestFiles::write(path("broken/ParGen.xml"), "<Par_Gen>"));
+    QVERIFY(TestFiles::write(path("banks/bank1.bin"), "abc"));
+    QVERIFY(TestFiles::write(path("banks/bank2.bin"),
+                             ImageFixtures::expected("two_rows", "bank2.bin")));
+    for (int i = 1; i < args.size(); ++i)
+        args[i] = path(args[i]);
+    QCOMPARE(run(args), 2);
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(m_dir->path());
+    QVERIFY2(m_err.startsWith(message), qPrintable(m_err));
+    QCOMPARE(m_out, QString());
+}
+
+QTEST_GUILESS_MAIN(TestCliReadBack)
+#include "tst_CliReadBack.moc"

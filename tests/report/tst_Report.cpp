@@ -1,0 +1,207 @@
+#include "image/USaveBincc.h"
+#include "report/CommissioningReport.h"
+#include "report/DataAreaPicture.h"
+#include "texts/ULanguage.h"
+
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The commissioning report: what the sheet holds, the data-area picture, the state of the
+// banks, the PDF and HTML files, and the report command.
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void sheetContents();
+    void dataAreaMarks();
+    void banksState();
+    void pdfAndHtmlFiles();
+    void command_data();
+    void command();
+
+private:
+    QString config() const { return m_dir->filePath(QStringLiteral("plant")); }
+    QString html();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    LangTexts m_texts;
+};
+
+namespace {
+
+// Rows 1 to n: row k at Position 10 k, row 2 shares row 1's position, row 3 is disabled, row
+// 4 points outside the data area.
+QByteArray rules(int n) {
+    QByteArray xml = "<HART><HART_Variables>";
+    for (int k = 1; k <= n; ++k) {
+        const int position = k == 2 ? 10 : k == 4 ? 1500 : 10 * k;
+        xml += QStringLiteral("<row Enable=\"%1\" Device_Address=\"0x%2\" Preamble_Count=\"5\" "
+                              "Var_Cmd_Type=\"Command\" Var_Cmd_Number=\"3\" Cmd_Params=\"%3\" "
+                              "Position=\"%4\" Swap=\"N\" ConvInt=\"N\" Var_Operation=\"None\" "
+                              "TimeOut=\"500\" Mnemonic=\"M%5 &lt;x&gt;\"/>")
+                   .arg(k == 3 ? "N" : "Y")
+                   .arg(k, 10, 16, QLatin1Char('0'))
+                   .arg(QString(k % 10 == 0 ? 500 : 4, QLatin1Char('A')))
+                   .arg(position)
+                   .arg(k)
+                   .toUtf8();
+    }
+    return xml + "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
+}
+
+const QByteArray ParGen = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1</PROFINET_IP2>"
+                          "<PROFINET_IP3>2</PROFINET_IP3><PROFINET_IP4>3</PROFINET_IP4>"
+                          "<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_NAME_STA>gw&amp;1"
+                          "</PROFINET_NAME_STA><Web_Pages_User>op</Web_Pages_User></Par_Gen>"
+                          "<!--SW_VERSION = 1.001-->";
+
+bool build(const QString& folder) {
+    ConfigurationImage image;
+    return image.Compile_Banks(folder + "/ParGen.xml", folder + "/HART_Variables.xml", nullptr) &&
+           image.Save_Banks(folder + "/bin", nullptr);
+}
+
+} // namespace
+
+void TestReport::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_texts.Set_Default_Texts();
+    QVERIFY(TestFiles::write(config() + "/ParGen.xml", ParGen));
+    QVERIFY(TestFiles::write(config() + "/HART_Variables.xml", rules(100)));
+}
+
+QString TestReport::html() {
+    CommissioningReport report;
+    QString error;
+    if (!report.collect(config(), m_texts, &error))
+        return error;
+    return QString::fromUtf8(report.html());
+}
+
+void TestReport::sheetContents() {
+    const QString page = html();
+    for (const char* part :
+         {"<td width=\"35%\">Configuration</td><td>plant</td>", "<h3>1. HART Master</h3>",
+          "<h3>2. PROFINET</h3>", "<h3>3. Web Pages</h3>", "IP address</td><td>10.1.2.3</td>",
+          "Default gateway</td><td>disabled (192.168.0.1)</td>",
+          "Name of station</td><td>gw&amp;1</td>", "User</td><td>op</td>",
+          "Program version</td><td>1.001</td>", "<p>GSDML-V2.31-Velmar-HD40518-",
+          // Disabled rows are shaded and marked; texts are escaped.
+          "<tr class=\"disabled\" bgcolor=\"#e8e8e8\"><td>3</td><td>N</td>",
+          "<td>M1 &lt;x&gt;</td>", "100 rule(s)"}) {
+        QVERIFY2(page.contains(QLatin1String(part)), part);
+    }
+    // One self-contained file: the picture inline, nothing fetched from elsewhere.
+    QCOMPARE(page.count(QStringLiteral("<svg ")), 1);
+    QVERIFY(!page.contains(QLatin1String(" src=")));
+    QVERIFY(!page.contains(QLatin1String("<link")));
+    QCOMPARE(page.count(QStringLiteral("http")), 1); // the SVG namespace
+}
+
+void TestReport::dataAreaMarks() {
+    HartVariableTable table;
+    QVERIFY(table.loadXml(rules(6)).status == HartVariableTable::LoadResult::Loaded);
+    QList<HartVariableRow> rows;
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r)
+        rows << table.row(r);
+    const DataAreaPicture picture(rows);
+    QStringList marks;
+    for (const DataAreaPicture::Mark& m : picture.marks())
+        marks << QStringLiteral("%1 %2%3").arg(m.position).arg(m.label(), m.shared() ? "!" : "");
+    QCOMPARE(marks, (QStringList{"10 rows 1, 2: M1 <x>, M2 <x>!", "50 row 5: M5 <x>",
+                                 "60 row 6: M6 <x>"}));
+    QCOMPARE(picture.outside(), QStringList{"row 4: Position 1500"});
+    const QString svg = picture.svg();
+    QVERIFY(svg.contains("<title>Position 10: rows 1, 2: M1 &lt;x&gt;, M2 &lt;x&gt;</title>"));
+    QVERIFY(svg.contains(">1+</text>"));
+    QVERIFY(svg.contains(">5</text>"));
+}
+
+void TestReport::banksState() {
+    QVERIFY(html().contains("No bank files in bin/: the configuration has not been built."));
+    QVERIFY(build(config()));
+    QVERIFY(html().contains("They match the configuration."));
+    QVERIFY(TestFiles::write(config() + "/ParGen.xml",
+                             QByteArray(ParGen).replace("<PROFINET_IP4>3<", "<PROFINET_IP4>4<")));
+    const QString page = html();
+    QVERIFY(page.contains("They do not match the configuration (1 difference(s), bin/ -&gt; "
+                          "configuration):"));
+    QVERIFY(page.contains("<p style=\"margin: 1pt 0\">PROFINET_IP4: 3 -&gt; 4</p>"));
+    QVERIFY(page.contains(QRegularExpression("bank1.bin: 2048 bytes, checksum 0x[0-9a-f]{8}")));
+    QByteArray bank2 = TestFiles::read(config() + "/bin/bank2.bin");
+    QVERIFY(TestFiles::write(config() + "/bin/bank2.bin", bank2.chopped(1)));
+    QVERIFY(html().contains("They cannot be compared with the configuration: "));
+}
+
+void TestReport::pdfAndHtmlFiles() {
+    QVERIFY(build(config()));
+    QString error;
+    const QString pdf = m_dir->filePath("sheet.PDF");
+    QVERIFY2(CommissioningReport::write(config(), pdf, m_texts, &error), qPrintable(error));
+    const QByteArray bytes = TestFiles::read(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    // A4 pages: parameters, the data area, the rules of 100 rows.
+    const int pages = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"));
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+    QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+
+    const QString htmlFile = m_dir->filePath("sheet.html");
+    QVERIFY(CommissioningReport::write(config(), htmlFile, m_texts, &error));
+    QVERIFY(TestFiles::read(htmlFile).startsWith("<!DOCTYPE html>"));
+
+    QVERIFY(!CommissioningReport::write(config(), m_dir->filePath("sheet.txt"), m_texts, &error));
+    QCOMPARE(error, m_dir->filePath("sheet.txt") + ": the report is written as .pdf or .html");
+    QVERIFY(
+        !CommissioningReport::write(config(), m_dir->filePath("no/sheet.pdf"), m_texts, &error));
+    QVERIFY(error.startsWith(m_dir->filePath("no/sheet.pdf") + ": "));
+}
+
+void TestReport::command_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pdf") << QStringList{"plant", "out.pdf"} << 0 << "";
+    QTest::newRow("html") << QStringList{"plant", "out.html"} << 0 << "";
+    QTest::newRow("other suffix") << QStringList{"plant", "out.txt"} << 2
+                                  << "quorvin-cli: %1/out.txt: OUT ends in .pdf or .html\n"
+                                     "usage: quorvin-cli report CONFIG_DIR OUT\n";
+    QTest::newRow("missing folder")
+        << QStringList{"missing", "out.pdf"} << 1 << "quorvin-cli: %1/missing: no such folder\n";
+    QTest::newRow("broken ParGen.xml")
+        << QStringList{"broken", "out.pdf"} << 1 << "quorvin-cli: %1/broken/ParGen.xml: ";
+}
+
+void TestReport::command() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QVERIFY(TestFiles::write(m_dir->filePath("broken/ParGen.xml"), "<Par_Gen>"));
+    for (QString& arg : args)
+        arg = m_dir->filePath(arg);
+    QProcess cli;
+    // Without a display and with a platform that cannot start here: the command needs neither.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), QStringList{"report"} + args);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), exitCode);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    if (message.contains("%1"))
+        message = message.arg(m_dir->path());
+    QVERIFY2(message.isEmpty() || err.startsWith(message), qPrintable(err));
+    if (exitCode == 0) {
+        QCOMPARE(err, QString());
+        QVERIFY(TestFiles::read(args.at(1)).size() > 1000);
+    } else {
+        QVERIFY(!QFileInfo::exists(args.at(1)));
+    }
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_Report.moc"
