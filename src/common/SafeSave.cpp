@@ -166,8 +166,11 @@ Result writePair(const QString& path1, const QByteArray& bytes1, const QString& 
     // so a failure there can put the old pair back.
     QByteArray backup;
     if (first.targetExisted()) {
-        backup = first.target() + ".old." +
-                 QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        const QFileInfo target(QFile::decodeName(first.target()));
+        backup =
+            QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                              QStringLiteral(".%1.old").arg(QRandomGenerator::global()->generate(),
+                                                            8, 16, QLatin1Char('0')));
         if (::link(first.target().constData(), backup.constData()) != 0)
             backup.clear();
     }
