@@ -21,9 +21,12 @@ int cmdBuild(const QStringList& args, Cli::Io& io) {
     ConfigurationImage image;
     QString error;
     if (!image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
-                             folder + QStringLiteral("/HART_Variables.xml"), &error) ||
-        !image.Save_Banks(folder + QStringLiteral("/bin"), &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
+                             folder + QStringLiteral("/HART_Variables.xml"), &error)) {
+        io.err << "quorvin-cli: cannot build from " << Cli::printable(error) << "\n";
+        return Cli::Failed;
+    }
+    if (!image.Save_Banks(folder + QStringLiteral("/bin"), &error)) {
+        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;

@@ -79,5 +79,12 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
             failed = true;
         }
     }
+    // Rows beyond the 100th are no fault, but the next save drops them: said as with --all.
+    const QString hart = QLatin1String(HartVariableTable::FileName);
+    HartVariableTable table;
+    const int ignoredRows = table.load(folder + QLatin1Char('/') + hart).ignoredRows;
+    if (ignoredRows > 0)
+        io.out << hart << ": warning: " << HartVariableTable::ignoredRowsWarning(ignoredRows)
+               << "\n";
     return failed ? Cli::Failed : Cli::Ok;
 }

@@ -50,8 +50,7 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
     }
     QString error;
     if (!ProjectXml::saveFile(QDir::fromNativeSeparators(target), csv, &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(target) << ": " << Cli::printable(error)
-               << "\n";
+        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/SafeSave.h"
 #include "gsdml/UProfinetXML.h"
 
 #include <QDate>
@@ -21,9 +22,16 @@ int cmdGsdml(const QStringList& args, Cli::Io& io) {
         return Cli::Failed;
     }
     const QString parGen = QDir(configDir).filePath(QStringLiteral("ParGen.xml"));
+    ProfinetXml::GsdmlParameters parameters;
     QString error;
-    if (!ProfinetXml::Build_GSDML(parGen, line.positional().at(1), &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
+    if (!ProfinetXml::Read_GSDML_Parameters(parGen, parameters, &error)) {
+        io.err << "quorvin-cli: cannot read " << Cli::printable(error) << "\n";
+        return Cli::Failed;
+    }
+    const SafeSave::Result written =
+        SafeSave::write(line.positional().at(1), ProfinetXml::gsdmlDocument(parameters));
+    if (!written) {
+        io.err << "quorvin-cli: cannot write " << Cli::printable(written.message()) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;

@@ -63,7 +63,7 @@ int cmdJob(const QStringList& args, Cli::Io& io) {
     QString error;
     if (!UpdateJob::write(program.absoluteFilePath() + QLatin1Char('/') + UpdateJob::FileName, job,
                           &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
+        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
         return Cli::Failed;
     }
     return Cli::Ok;

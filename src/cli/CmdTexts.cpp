@@ -1,16 +1,12 @@
 #include "cli/CliCommand.h"
 #include "texts/ULanguage.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
 
-int cannotRead(Cli::Io& io, const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    io.err << "quorvin-cli: cannot read " << Cli::printable(path) << ": " << file.errorString()
+int cannotRead(Cli::Io& io, const QString& path, const QString& reason) {
+    io.err << "quorvin-cli: cannot read " << Cli::printable(path) << ": " << Cli::printable(reason)
            << "\n";
     return Cli::Failed;
 }
@@ -46,8 +42,9 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
     if (line.isSet(missingOption)) {
         const QString file = line.value(missingOption);
         QSet<int> set;
-        if (!LangTexts::indicesSetByFile(file, &set))
-            return cannotRead(io, file);
+        QString reason;
+        if (!LangTexts::indicesSetByFile(file, &set, &reason))
+            return cannotRead(io, file, reason);
         LangTexts defaults;
         defaults.Set_Default_Texts();
         for (int i : LangTexts::untranslated(set))
@@ -64,8 +61,9 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
     const QString language = line.value(languageOption);
     LangTexts texts;
     texts.Set_Default_Texts();
-    if (!language.isEmpty() && !texts.Read_Language_File(language))
-        return cannotRead(io, language);
+    QString reason;
+    if (!language.isEmpty() && !texts.Read_Language_File(language, &reason))
+        return cannotRead(io, language, reason);
     for (int i = 0; i < texts.size(); ++i)
         io.out << i << '\t' << Cli::printable(texts.at(i)) << '\n';
     return Cli::Ok;

@@ -1,27 +1,73 @@
 #include "common/ProjectXml.h"
 
 #include "common/Constants.h"
+#include "common/SafeSave.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ProjectXml {
 
 bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
+    return parse(data, doc, error, nullptr);
+}
+
+bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit) {
     // The document is built from a stream reader rather than QDomDocument::setContent, which
     // drops text made only of blanks: a value of "   " must read back as "   ", not as "".
     // Blank text between elements (indentation) carries no meaning and is left out.
+    // Text arriving in pieces (around entity references) is collected and becomes one node
+    // when the next node starts, so a long text costs time linear in its length.
     QXmlStreamReader reader(data);
     QDomDocument built(QStringLiteral(""));
     QDomNode current = built;
     QList<QString> pendingBlanks; // per open element: blank text seen while it had no child
+    QString openText;             // the text being collected as current's last child
+    bool textOpen = false;
+    // The limited element while it is open: children kept so far, and whether the last
+    // child dropped was text (a run of text is one node).
+    bool limitSeen = false;
+    bool inLimited = false;
+    int kept = 0;
+    bool droppedText = false;
+    // True when the token belongs to the limited element directly and is beyond its limit;
+    // otherwise counts it as kept when it starts a new child.
+    auto dropChild = [&](bool text) {
+        if (!inLimited || pendingBlanks.size() != limit->depth)
+            return false;
+        if (kept < limit->keep) {
+            ++kept;
+            return false;
+        }
+        if (!text || !droppedText)
+            ++limit->dropped;
+        droppedText = text;
+        return true;
+    };
+    auto closeText = [&] {
+        if (textOpen)
+            current.appendChild(built.createTextNode(openText));
+        textOpen = false;
+        openText.clear();
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (pendingBlanks.size() >= MaxDepth) {
+                reader.raiseError(
+                    QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
+                break;
+            }
+            closeText();
+            if (dropChild(false)) {
+                reader.skipCurrentElement();
+                break;
+            }
             QDomElement element = built.createElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : reader.attributes())
                 element.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -29,9 +75,17 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
                 pendingBlanks.last().clear();
             current = current.appendChild(element);
             pendingBlanks.append(QString());
+            if (limit && !limitSeen && pendingBlanks.size() == limit->depth &&
+                reader.qualifiedName() == limit->name) {
+                limitSeen = inLimited = true;
+                limit->dropped = 0;
+            }
             break;
         }
         case QXmlStreamReader::EndElement:
+            closeText();
+            if (inLimited && limit && pendingBlanks.size() == limit->depth)
+                inLimited = false;
             if (!pendingBlanks.isEmpty() && !pendingBlanks.last().isEmpty() &&
                 !current.hasChildNodes())
                 current.appendChild(built.createTextNode(pendingBlanks.last()));
@@ -41,32 +95,40 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA()) {
+                closeText();
+                if (dropChild(false))
+                    break;
                 current.appendChild(built.createCDATASection(reader.text().toString()));
             } else if (reader.isWhitespace()) {
-                QDomNode last = current.lastChild();
-                if (last.isText() && !last.isCDATASection())
-                    last.setNodeValue(last.nodeValue() + reader.text().toString());
+                if (droppedText && inLimited && pendingBlanks.size() == limit->depth)
+                    break;
+                if (textOpen)
+                    openText += reader.text();
                 else if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
-                    pendingBlanks.last() += reader.text().toString();
+                    pendingBlanks.last() += reader.text();
             } else {
-                QString text = reader.text().toString();
-                if (!pendingBlanks.isEmpty()) {
-                    text.prepend(pendingBlanks.last());
+                if (!textOpen && dropChild(true))
+                    break;
+                if (!textOpen && !pendingBlanks.isEmpty()) {
+                    openText = pendingBlanks.last();
                     pendingBlanks.last().clear();
                 }
-                QDomNode last = current.lastChild();
-                if (last.isText() && !last.isCDATASection())
-                    last.setNodeValue(last.nodeValue() + text);
-                else
-                    current.appendChild(built.createTextNode(text));
+                openText += reader.text();
+                textOpen = true;
             }
             break;
         case QXmlStreamReader::Comment:
+            closeText();
+            if (dropChild(false))
+                break;
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(built.createComment(reader.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
+            closeText();
+            if (dropChild(false))
+                break;
             if (!pendingBlanks.isEmpty())
                 pendingBlanks.last().clear();
             current.appendChild(
@@ -89,14 +151,61 @@ bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
     return true;
 }
 
-bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* reason) {
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return Read::Failed;
+    };
+    auto system = [&fail](int error) { return fail(QString::fromLocal8Bit(std::strerror(error))); };
+    // Opened without blocking, so a pipe in the file's place cannot stall the open; what it is
+    // is then asked of the open file itself.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Read::Missing : system(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return system(errno);
+    if (S_ISDIR(info.st_mode))
+        return system(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    if (info.st_size > maxBytes)
+        return fail(QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024)));
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return system(errno);
+        if (n == 0)
+            break; // the file shrank meanwhile
+        filled += n;
     }
-    return parse(file.readAll(), doc, error);
+    data.truncate(filled);
+    bytes = data;
+    return Read::Done;
+}
+
+Read load(const QString& path, QDomDocument& doc, QString* error) {
+    QByteArray bytes;
+    const Read read = readFile(path, MaxFileSize, bytes, error);
+    if (read != Read::Done)
+        return read;
+    return parse(bytes, doc, error) ? Read::Done : Read::Failed;
+}
+
+bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
+    const Read read = load(path, doc, error);
+    if (read == Read::Missing && error)
+        *error = QString::fromLocal8Bit(std::strerror(ENOENT));
+    return read == Read::Done;
 }
 
 QDomElement root(const QDomDocument& doc) {
@@ -125,20 +234,28 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
 }
 
 bool saveFile(const QString& path, const QByteArray& bytes, QString* error) {
-    const QFileInfo info(path);
-    if (info.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(EACCES));
-        return false;
+    const SafeSave::Result result = SafeSave::write(path, bytes);
+    if (!result && error)
+        *error = result.message();
+    return result.ok;
+}
+
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cr = text.indexOf(QLatin1Char('\r'), from);
+        xml.writeCharacters(text.mid(from, cr < 0 ? -1 : cr - from));
+        if (cr < 0)
+            break;
+        xml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+}
+
+void writeTextElement(QXmlStreamWriter& xml, const QString& name, const QString& text) {
+    xml.writeStartElement(name);
+    writeText(xml, text);
+    xml.writeEndElement();
 }
 
 FileBuilder::FileBuilder(const QString& rootName, bool versionComment)
@@ -148,7 +265,7 @@ FileBuilder::FileBuilder(const QString& rootName, bool versionComment)
 }
 
 void FileBuilder::textElement(const QString& name, const QString& text) {
-    m_xml.writeTextElement(name, text);
+    writeTextElement(m_xml, name, text);
 }
 
 QByteArray FileBuilder::finish() {

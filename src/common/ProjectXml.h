@@ -9,15 +9,44 @@
 // The rules every project XML file shares (ParGen.xml, HART_Variables.xml, the settings):
 // the first top-level node is the root (an XML declaration before it is skipped), values are
 // looked up by exact element name, a value counts only when it is plain text, and files are
-// written without declaration or indentation in UTF-8, through a temporary file and an atomic
-// rename.
+// written without declaration or indentation in UTF-8 through the safe save routine.
+//
+// Reading has bounds: a project file is a regular file of at most MaxFileSize bytes whose
+// elements nest at most MaxDepth levels (the program itself writes 3), so neither a hostile
+// file nor a device or pipe in a file's place can make the program hang or run out of memory.
 namespace ProjectXml {
 
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+constexpr int MaxDepth = 32;
+
 // Parses bytes. On failure returns false and sets error to the parser's message with its
-// position, e.g. "unexpected end of file (line 3, column 1)".
+// position, e.g. "unexpected end of file (line 3, column 1)", or for a 33rd level
+// "elements nested deeper than 32 levels (line 1, column 331)".
 bool parse(const QByteArray& data, QDomDocument& doc, QString* error);
 
-// Reads and parses a file; a file that cannot be read gives the system's reason.
+// A list the program reads only so far: the first element at depth (1 is the root) named name
+// gets its first keep child nodes built; the others are only counted in dropped. With
+// {2, "HART_Variables", 100} a file of 300,000 rows costs the memory of 100.
+struct ChildLimit {
+    int depth = 0;
+    QString name;
+    int keep = 0;
+    int dropped = 0;
+};
+bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit);
+
+enum class Read { Done, Missing, Failed };
+
+// Reads a whole file of at most maxBytes. Missing: nothing at path. Failed, with the reason:
+// the file cannot be opened (e.g. "Permission denied"), it is no regular file (a folder, a
+// pipe, a device), it is larger than maxBytes, or reading fails.
+Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* reason);
+
+// Reads and parses a project file: Missing when there is none, Failed with the reason or the
+// parser's message, Done with doc filled.
+Read load(const QString& path, QDomDocument& doc, QString* error);
+
+// As load, but a missing file is a failure too ("No such file or directory").
 bool loadFile(const QString& path, QDomDocument& doc, QString* error);
 
 // The document's root: its first top-level node, after an XML declaration if one stands
@@ -32,9 +61,16 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
 // The plain text of an element itself, by the same rule.
 std::optional<QString> plainText(const QDomElement& element);
 
-// Writes bytes to path through a temporary file and an atomic rename; the old file stays whole
-// when anything fails. A read-only target is refused. On failure sets error to the reason.
+// Writes bytes to path through SafeSave: the old file stays whole when anything fails. On
+// failure sets error to "PATH: REASON".
 bool saveFile(const QString& path, const QByteArray& bytes, QString* error);
+
+// Writes text as element content so that it reads back unchanged: a carriage return goes out
+// as "&#13;" (a raw one would be read as a line feed); tabs and line feeds stay as they are.
+void writeText(QXmlStreamWriter& xml, const QString& text);
+
+// <name>text</name> through writeText.
+void writeTextElement(QXmlStreamWriter& xml, const QString& name, const QString& text);
 
 // Builds a project file: root element, its content, then the trailing comment
 // "SW_VERSION = 1.001" after the root's end tag.

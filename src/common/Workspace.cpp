@@ -30,7 +30,7 @@ void Workspace::readSettings() {
     Enable_Internet = Enable_Update = Enable_Jump_Field_Tables = Double_Click_Auto_Size = false;
 
     QDomDocument doc;
-    if (!QFileInfo::exists(settingsFile()) || !ProjectXml::loadFile(settingsFile(), doc, nullptr))
+    if (ProjectXml::load(settingsFile(), doc, nullptr) != ProjectXml::Read::Done)
         return;
     const QDomElement root = ProjectXml::root(doc);
     auto entry = [&root](const char* group, const char* element) {
@@ -54,20 +54,21 @@ bool Workspace::Save_Setting(QString* error) const {
     QXmlStreamWriter& xml = file.xml();
     auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
     xml.writeStartElement(QStringLiteral("lastproj"));
-    xml.writeTextElement(QStringLiteral("projectname"), Name_Project);
+    ProjectXml::writeTextElement(xml, QStringLiteral("projectname"), Name_Project);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastipadd"));
-    xml.writeTextElement(QStringLiteral("ipaddress"), IP_Address_Device);
+    ProjectXml::writeTextElement(xml, QStringLiteral("ipaddress"), IP_Address_Device);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastlang"));
-    xml.writeTextElement(QStringLiteral("language"), Language_Name);
+    ProjectXml::writeTextElement(xml, QStringLiteral("language"), Language_Name);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("lastinternet"));
-    xml.writeTextElement(QStringLiteral("enable_internet"), flag(Enable_Internet));
-    xml.writeTextElement(QStringLiteral("enable_update"), flag(Enable_Update));
-    xml.writeTextElement(QStringLiteral("enable_jump_field_tables"),
-                         flag(Enable_Jump_Field_Tables));
-    xml.writeTextElement(QStringLiteral("Double_Click_Auto_Size"), flag(Double_Click_Auto_Size));
+    ProjectXml::writeTextElement(xml, QStringLiteral("enable_internet"), flag(Enable_Internet));
+    ProjectXml::writeTextElement(xml, QStringLiteral("enable_update"), flag(Enable_Update));
+    ProjectXml::writeTextElement(xml, QStringLiteral("enable_jump_field_tables"),
+                                 flag(Enable_Jump_Field_Tables));
+    ProjectXml::writeTextElement(xml, QStringLiteral("Double_Click_Auto_Size"),
+                                 flag(Double_Click_Auto_Size));
     xml.writeEndElement();
     return ProjectXml::saveFile(settingsFile(), file.finish(), error);
 }

@@ -44,11 +44,12 @@ public:
 
     QString settingsFile() const { return Path_Program + QStringLiteral("/Quorvin.xml"); }
 
-    // Reads Quorvin.xml, each entry with its own fallback. A missing file, or one that is not
-    // well-formed XML, gives the defaults.
+    // Reads Quorvin.xml, each entry with its own fallback. A missing file, or one that cannot
+    // be read (see ProjectXml's bounds) or is not well-formed XML, gives the defaults.
     void readSettings();
 
-    // Writes Quorvin.xml from the current values. On failure returns false with the reason.
+    // Writes Quorvin.xml from the current values through SafeSave. On failure returns false
+    // with "PATH: REASON" in error; the old file stays as it was.
     bool Save_Setting(QString* error = nullptr) const;
 
     // Makes the remembered configuration active when its folder still exists; otherwise no

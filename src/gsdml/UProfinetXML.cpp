@@ -3,6 +3,7 @@
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -332,10 +333,15 @@ QString fileName(const QString& fixedPart1, const QString& userPart, const QStri
 bool Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters, QString* error) {
     GsdmlParameters read;
     read.GSDML_Station_Name.clear();
-    if (QFileInfo::exists(fileParGen)) {
-        QDomDocument doc;
-        if (!ProjectXml::loadFile(fileParGen, doc, error))
-            return false;
+    QDomDocument doc;
+    QString reason;
+    const ProjectXml::Read loaded = ProjectXml::load(fileParGen, doc, &reason);
+    if (loaded == ProjectXml::Read::Failed) {
+        if (error)
+            *error = QDir::toNativeSeparators(fileParGen) + QStringLiteral(": ") + reason;
+        return false;
+    }
+    if (loaded == ProjectXml::Read::Done) {
         const QDomElement root = ProjectXml::root(doc);
         auto length = [&root](const QString& name) {
             const std::optional<QString> text = ProjectXml::childText(root, name);

@@ -1,7 +1,11 @@
 #include "hart/HartCsv.h"
 
+#include "common/ProjectXml.h"
+
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
 
 namespace HartCsv {
 
@@ -282,22 +286,22 @@ ReadResult read(const QByteArray& bytes, HartVariableTable& table) {
 
 ReadResult readFile(const QString& path, HartVariableTable& table) {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.fault = {0, 0, file.errorString()};
+    // Bounded as every file the program reads: no pipe or device, nothing beyond the limit.
+    QByteArray bytes;
+    QString reason;
+    switch (ProjectXml::readFile(path, MaxFileBytes, bytes, &reason)) {
+    case ProjectXml::Read::Missing:
+        result.fault = {0, 0, QString::fromLocal8Bit(std::strerror(ENOENT))};
         return result;
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes) {
-        result.fault = {0, 0,
-                        QStringLiteral("the file is larger than %1 MiB; a table of 100 rows "
-                                       "is far smaller")
-                            .arg(MaxFileBytes / (1024 * 1024))};
+    case ProjectXml::Read::Failed:
+        if (reason.startsWith(QLatin1String("larger than")))
+            reason = QStringLiteral("the file is larger than %1 MiB; a table of 100 rows "
+                                    "is far smaller")
+                         .arg(MaxFileBytes / (1024 * 1024));
+        result.fault = {0, 0, reason};
         return result;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        result.fault = {0, 0, file.errorString()};
-        return result;
+    case ProjectXml::Read::Done:
+        break;
     }
     return read(bytes, table);
 }

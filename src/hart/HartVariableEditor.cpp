@@ -44,7 +44,7 @@ bool HartVariableEditor::save() {
         return false;
     QString error;
     if (!m_table.save(m_ws.File_HART_Variables, &error)) {
-        m_messages.error(fileMessage(m_ws.File_HART_Variables, error));
+        m_messages.error(error);
         return false;
     }
     return true;
@@ -66,7 +66,7 @@ void HartVariableEditor::exportCsv() {
         return;
     QString error;
     if (!ProjectXml::saveFile(path, HartCsv::write(m_table), &error))
-        m_messages.error(fileMessage(path, error));
+        m_messages.error(error); // "PATH: REASON"
 }
 
 bool HartVariableEditor::importCsv() {

@@ -242,15 +242,17 @@ bool HartVariableTable::isEditable(int r, int column) const {
 HartVariableTable::LoadResult HartVariableTable::load(const QString& path) {
     clear();
     LoadResult result;
-    if (!QFileInfo::exists(path))
+    QByteArray bytes;
+    switch (ProjectXml::readFile(path, ProjectXml::MaxFileSize, bytes, &result.error)) {
+    case ProjectXml::Read::Missing:
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case ProjectXml::Read::Failed:
         result.status = LoadResult::Failed;
-        result.error = file.errorString();
         return result;
+    case ProjectXml::Read::Done:
+        break;
     }
-    return loadXml(file.readAll());
+    return loadXml(bytes);
 }
 
 HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) {
@@ -258,7 +260,9 @@ HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) 
     LoadResult result;
     result.status = LoadResult::Failed;
     QDomDocument doc;
-    if (!ProjectXml::parse(xml, doc, &result.error))
+    // Rows beyond the 100th are counted, not built.
+    ProjectXml::ChildLimit rows{2, QStringLiteral("HART_Variables"), RowCount};
+    if (!ProjectXml::parse(xml, doc, &result.error, &rows))
         return result;
     const QDomElement root = ProjectXml::root(doc);
     if (root.isNull()) {
@@ -273,7 +277,7 @@ HartVariableTable::LoadResult HartVariableTable::loadXml(const QByteArray& xml) 
     }
     // Every child node is a row, whatever its name; the i-th child fills row i + 1.
     const QDomNodeList children = variables.childNodes();
-    const int count = children.size();
+    const int count = children.size() + rows.dropped;
     for (int i = 0; i < count && i < RowCount; ++i)
         m_rows[size_t(i)] = rowFromNode(children.at(i));
     result.status = LoadResult::Loaded;
@@ -415,6 +419,13 @@ QString HartVariableTable::checkFile(const QString& path, const LangTexts& texts
     return table.Controllo_dati(texts);
 }
 
+QString HartVariableTable::ignoredRowsWarning(int ignoredRows) {
+    return QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the next save")
+        .arg(ignoredRows == 1 ? QStringLiteral("1 row")
+                              : QStringLiteral("%1 rows").arg(ignoredRows),
+             ignoredRows == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
 HartVariableTable::FileReport HartVariableTable::checkFileAll(const QString& path,
                                                               const LangTexts& texts) {
     FileReport report;
@@ -434,15 +445,8 @@ HartVariableTable::FileReport HartVariableTable::checkFileAll(const QString& pat
                                .arg(r)
                                .arg(gap.firstEmptyRow);
     }
-    if (result.ignoredRows > 0) {
-        report.warnings << QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the "
-                                          "next save")
-                               .arg(result.ignoredRows == 1
-                                        ? QStringLiteral("1 row")
-                                        : QStringLiteral("%1 rows").arg(result.ignoredRows),
-                                    result.ignoredRows == 1 ? QStringLiteral("it is")
-                                                            : QStringLiteral("they are"));
-    }
+    if (result.ignoredRows > 0)
+        report.warnings << ignoredRowsWarning(result.ignoredRows);
     // Positions in the order of their first use, each with the enabled rows that use it.
     QVector<QPair<qint64, QStringList>> positions;
     for (int r = 1; r <= RowCount; ++r) {

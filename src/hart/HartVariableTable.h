@@ -100,7 +100,8 @@ public:
     // Whether the user may change the cell, from the row's current type.
     bool isEditable(int r, int column) const;
 
-    // Reading HART_Variables.xml. Failed leaves the table empty and gives the reason.
+    // Reading HART_Variables.xml (bounded as every project file, see ProjectXml). Failed leaves
+    // the table empty and gives the reason.
     struct LoadResult {
         enum Status { Loaded, NoFile, Failed };
         Status status = NoFile;
@@ -113,7 +114,8 @@ public:
 
     // The file's bytes: rows 1, 2, ... up to the first row without a Device Address.
     QByteArray toXml() const;
-    // Writes toXml() through a temporary file; the old file stays whole on failure.
+    // Writes toXml() through SafeSave; the old file stays whole on failure and error holds
+    // "PATH: REASON".
     bool save(const QString& path, QString* error) const;
 
     // The rule set over the enabled rows that have a Device Address: the message of the first
@@ -160,6 +162,9 @@ public:
         QStringList warnings;
     };
     static FileReport checkFileAll(const QString& path, const LangTexts& texts);
+    // The warning about rows beyond the 100th: "the file holds 2 rows beyond the 100th; they
+    // are dropped at the next save".
+    static QString ignoredRowsWarning(int ignoredRows);
 
     // Row operations on row r (1 to 100). Delete moves the rows below up and clears row 100;
     // insert moves rows r to 99 down (row 100 is lost) and clears row r.

@@ -1,5 +1,7 @@
 #include "image/BankDecoder.h"
 
+#include "common/ProjectXml.h"
+
 #include "image/BankLayout.h"
 #include "image/USaveBincc.h"
 
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -366,22 +370,24 @@ bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QStr
     QByteArray* const targets[] = {&bank1, &bank2};
     const char* const names[] = {"bank1.bin", "bank2.bin"};
     for (int i = 0; i < 2; ++i) {
-        QFile file(dir.filePath(QLatin1String(names[i])));
+        const QString path = dir.filePath(QLatin1String(names[i]));
         // Larger than any bank the builder can write: not a bank file.
         constexpr qint64 Limit = 1 << 20;
-        if (!file.open(QIODevice::ReadOnly)) {
+        QString reason;
+        switch (ProjectXml::readFile(path, Limit, *targets[i], &reason)) {
+        case ProjectXml::Read::Missing:
+            reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+            [[fallthrough]];
+        case ProjectXml::Read::Failed:
+            if (reason.startsWith(QLatin1String("larger than")))
+                reason =
+                    QStringLiteral("%1 bytes, larger than any bank").arg(QFileInfo(path).size());
             if (error)
-                *error = QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") +
-                         file.errorString();
+                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
             return false;
+        case ProjectXml::Read::Done:
+            break;
         }
-        if (file.size() > Limit) {
-            if (error)
-                *error = QDir::toNativeSeparators(file.fileName()) +
-                         QStringLiteral(": %1 bytes, larger than any bank").arg(file.size());
-            return false;
-        }
-        *targets[i] = file.readAll();
     }
     return true;
 }

@@ -173,7 +173,7 @@ bool restore(const QByteArray& bank1, const QByteArray& bank2, const QString& co
         return fail(QDir::toNativeSeparators(bin) + QStringLiteral(": cannot create the folder"));
     if (parGenXml) {
         if (!contents.parGen.save(parGenPath, &reason))
-            return fail(QDir::toNativeSeparators(parGenPath) + QStringLiteral(": ") + reason);
+            return fail(reason); // "PATH: REASON"
     } else if (QFileInfo::exists(parGenPath)) {
         // Banks built without communication parameters come back only without the file.
         QFile old(parGenPath);
@@ -182,7 +182,7 @@ bool restore(const QByteArray& bank1, const QByteArray& bank2, const QString& co
                         old.errorString());
     }
     if (!contents.table().save(hartPath, &reason))
-        return fail(QDir::toNativeSeparators(hartPath) + QStringLiteral(": ") + reason);
+        return fail(reason);
     return true;
 }
 

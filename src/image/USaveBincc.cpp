@@ -4,13 +4,13 @@
 
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 #include "common/UComon.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,13 +23,13 @@ QString located(const QString& file, const QString& reason) {
     return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
 }
 
-bool loadDocument(const QString& file, QDomDocument& doc, QString* error) {
+// A missing file is no failure: the build goes on with the fallbacks.
+ProjectXml::Read loadDocument(const QString& file, QDomDocument& doc, QString* error) {
     QString reason;
-    if (ProjectXml::loadFile(file, doc, &reason))
-        return true;
-    if (error)
+    const ProjectXml::Read read = ProjectXml::load(file, doc, &reason);
+    if (read == ProjectXml::Read::Failed && error)
         *error = located(file, reason);
-    return false;
+    return read;
 }
 
 std::optional<QString> attribute(const QDomElement& row, const QString& name) {
@@ -111,11 +111,10 @@ void ConfigurationImage::Init_Parameter_Block() {
 }
 
 bool ConfigurationImage::Load_Par_Gen(const QString& fileParGen, QString* error) {
-    if (!QFileInfo::exists(fileParGen))
-        return true;
     QDomDocument doc;
-    if (!loadDocument(fileParGen, doc, error))
-        return false;
+    const ProjectXml::Read read = loadDocument(fileParGen, doc, error);
+    if (read != ProjectXml::Read::Done)
+        return read == ProjectXml::Read::Missing;
     loadParGen(doc);
     return true;
 }
@@ -257,11 +256,10 @@ QByteArray ConfigurationImage::Hex_To_Bytes(const QString& text) {
 
 bool ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base,
                                               QString* error) {
-    if (!QFileInfo::exists(fileHartVariables))
-        return true;
     QDomDocument doc;
-    if (!loadDocument(fileHartVariables, doc, error))
-        return false;
+    const ProjectXml::Read read = loadDocument(fileHartVariables, doc, error);
+    if (read != ProjectXml::Read::Done)
+        return read == ProjectXml::Read::Missing;
     return buildHartVarPlace(doc, base, fileHartVariables, error);
 }
 
@@ -440,45 +438,26 @@ bool ConfigurationImage::Compile_Banks(const QString& fileParGen, const QString&
 }
 
 bool ConfigurationImage::Save_Banks(const QString& binFolder, QString* error) const {
-    if (!QFileInfo(binFolder).isDir()) {
+    const SafeSave::Result result = writeBanks(binFolder);
+    if (!result && error)
+        *error = result.message();
+    return result.ok;
+}
+
+SafeSave::Result ConfigurationImage::writeBanks(const QString& binFolder) const {
+    const QFileInfo folder(binFolder);
+    if (!folder.isDir()) {
+        if (folder.isSymLink())
+            return SafeSave::Result::failure(
+                binFolder, QStringLiteral("a link to a folder that is not there"));
         std::error_code failure;
         std::filesystem::create_directories(QFile::encodeName(binFolder).toStdString(), failure);
-        if (failure) {
-            if (error)
-                *error = located(binFolder, QString::fromLocal8Bit(failure.message()));
-            return false;
-        }
+        if (failure)
+            return SafeSave::Result::failure(binFolder, QString::fromLocal8Bit(failure.message()));
     }
-    // Both files are staged before either replaces its old version, so a failure leaves the
-    // previous pair whole rather than a new bank beside an old one.
-    struct Bank {
-        QString file;
-        QByteArray bytes;
-    };
-    const Bank banks[] = {
-        {binFolder + QStringLiteral("/bank1.bin"), Bank1_Image.left(Bank1_Length)},
-        {binFolder + QStringLiteral("/bank2.bin"), Bank2_Image.left(Bank2_Length)}};
-    auto fail = [error](const QString& file, const QString& reason) {
-        if (error)
-            *error = located(file, reason);
-        return false;
-    };
-    for (const Bank& bank : banks) {
-        if (QFileInfo::exists(bank.file) &&
-            !(QFile::permissions(bank.file) & QFileDevice::WriteOwner))
-            return fail(bank.file, QString::fromLocal8Bit(std::strerror(EACCES)));
-    }
-    QSaveFile bank1(banks[0].file);
-    QSaveFile bank2(banks[1].file);
-    QSaveFile* const staged[] = {&bank1, &bank2};
-    for (int i = 0; i < 2; ++i) {
-        if (!staged[i]->open(QIODevice::WriteOnly) ||
-            staged[i]->write(banks[i].bytes) != banks[i].bytes.size())
-            return fail(banks[i].file, staged[i]->errorString());
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (!staged[i]->commit())
-            return fail(banks[i].file, staged[i]->errorString());
-    }
-    return true;
+    // Both files are written and synced before either replaces its old version, so a failure
+    // leaves the previous pair whole rather than a new bank beside an old one.
+    return SafeSave::writePair(
+        binFolder + QStringLiteral("/bank1.bin"), Bank1_Image.left(Bank1_Length),
+        binFolder + QStringLiteral("/bank2.bin"), Bank2_Image.left(Bank2_Length));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SafeSave.h"
 #include "image/BankLayout.h"
 
 #include <QByteArray>
@@ -127,9 +128,11 @@ public:
                     const std::optional<QByteArray>& hartXml, QString* error);
     QByteArray bank1() const { return Bank1_Image.left(Bank1_Length); }
     QByteArray bank2() const { return Bank2_Image.left(Bank2_Length); }
-    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Each
-    // file is replaced atomically; on failure returns false with the file and the reason.
+    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
+    // files are replaced, or neither; on failure error holds "FILE: REASON".
     bool Save_Banks(const QString& binFolder, QString* error) const;
+    // The same, with the failed file and the system's reason apart.
+    SafeSave::Result writeBanks(const QString& binFolder) const;
 
     void Init_Parameter_Block();
     // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a

@@ -3,8 +3,6 @@
 #include "common/ProjectXml.h"
 #include "common/UComon.h"
 
-#include <QFileInfo>
-
 namespace {
 
 struct Element {
@@ -103,13 +101,16 @@ ParGenFile ParGenFile::fromDocument(const QDomDocument& doc) {
 }
 
 ParGenFile::LoadResult ParGenFile::load(const QString& path, ParGenFile& values, QString* error) {
-    if (!QFileInfo::exists(path)) {
+    QDomDocument doc;
+    switch (ProjectXml::load(path, doc, error)) {
+    case ProjectXml::Read::Missing:
         values = ParGenFile();
         return LoadResult::Missing;
-    }
-    QDomDocument doc;
-    if (!ProjectXml::loadFile(path, doc, error))
+    case ProjectXml::Read::Failed:
         return LoadResult::Failed;
+    case ProjectXml::Read::Done:
+        break;
+    }
     values = fromDocument(doc);
     return LoadResult::Loaded;
 }

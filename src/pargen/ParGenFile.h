@@ -77,16 +77,17 @@ public:
 
     enum class LoadResult { Loaded, Missing, Failed };
     // Reads path into values. A missing file gives every default (Missing). A file that cannot
-    // be read or is not well-formed XML leaves values untouched and sets error to the reason,
-    // for a parser error with its line and column (Failed).
+    // be read (no permission, a folder, too large: see ProjectXml) or is not well-formed XML
+    // leaves values untouched and sets error to the reason, for a parser error with its line
+    // and column (Failed).
     static LoadResult load(const QString& path, ParGenFile& values, QString* error);
 
     // The whole document, rebuilt from the values: root Par_Gen, the 23 elements in order,
     // then the comment "SW_VERSION = 1.001"; no declaration, no indentation, UTF-8.
     QByteArray toXml() const;
 
-    // Writes toXml() to path through a temporary file and an atomic rename; on failure the
-    // old file stays whole and error holds the system's reason.
+    // Writes toXml() to path through SafeSave; on failure the old file stays whole and error
+    // holds "PATH: REASON".
     bool save(const QString& path, QString* error) const;
 
     bool operator==(const ParGenFile& other) const { return m_values == other.m_values; }

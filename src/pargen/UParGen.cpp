@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -352,7 +353,7 @@ void TFParGen::loadFromFile() {
     QString error;
     if (ParGenFile::load(m_ws.File_ParGen, values, &error) == ParGenFile::LoadResult::Failed) {
         // The controls keep the values of the previous showing; the file stays as it is.
-        m_messages.error(error);
+        m_messages.error(QDir::toNativeSeparators(m_ws.File_ParGen) + QLatin1Char('\n') + error);
         return;
     }
     setControls(values);

@@ -356,7 +356,7 @@ bool CommissioningReport::write(const QString& configDir, const QString& out,
     QString reason;
     if (!saveReportFile(out, pdf ? report.pdf() : report.html(), &reason)) {
         if (error)
-            *error = QDir::toNativeSeparators(out) + QStringLiteral(": ") + reason;
+            *error = reason; // "PATH: REASON"
         return false;
     }
     return true;

@@ -1,7 +1,11 @@
 #include "texts/ULanguage.h"
 
+#include "common/ProjectXml.h"
+
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -359,11 +363,25 @@ QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-bool LangTexts::Read_Language_File(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+bool LangTexts::readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason) {
+    switch (ProjectXml::readFile(fileName, MaxLanguageFileSize, bytes, reason)) {
+    case ProjectXml::Read::Missing:
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
         return false;
-    applyLanguageText(decodeLanguageFile(file.readAll()));
+    case ProjectXml::Read::Failed:
+        return false;
+    case ProjectXml::Read::Done:
+        break;
+    }
+    return true;
+}
+
+bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
+    QByteArray bytes;
+    if (!readLanguageBytes(fileName, bytes, reason))
+        return false;
+    applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
 
@@ -432,11 +450,11 @@ QSet<int> LangTexts::indicesSetBy(const QString& content) {
     return indices;
 }
 
-bool LangTexts::indicesSetByFile(const QString& fileName, QSet<int>* indices) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+bool LangTexts::indicesSetByFile(const QString& fileName, QSet<int>* indices, QString* reason) {
+    QByteArray bytes;
+    if (!readLanguageBytes(fileName, bytes, reason))
         return false;
-    *indices = indicesSetBy(decodeLanguageFile(file.readAll()));
+    *indices = indicesSetBy(decodeLanguageFile(bytes));
     return true;
 }
 

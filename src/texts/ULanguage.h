@@ -10,6 +10,8 @@
 class LangTexts {
 public:
     static constexpr int Capacity = 2800;
+    // A language file is read only up to this size (the shipped ones are about 100 KB).
+    static constexpr qint64 MaxLanguageFileSize = 16 * 1024 * 1024;
 
     // Empties the table and appends the 2800 English defaults in index order.
     void Set_Default_Texts();
@@ -21,8 +23,9 @@ public:
     //   STR5 = ¶ Hello ¶         -> text 5 becomes " Hello "
     //   str12 = x, STR2800 = x   -> ignored
     // A byte-order mark selects UTF-8 or UTF-16; without one the file is Windows-1252.
-    // Returns false when the file cannot be read (the table is then unchanged).
-    bool Read_Language_File(const QString& fileName);
+    // Returns false when the file cannot be read (the table is then unchanged), with the
+    // reason: the system's, or that it is no regular file or larger than MaxLanguageFileSize.
+    bool Read_Language_File(const QString& fileName, QString* reason = nullptr);
 
     // Applies language-file text already decoded.
     void applyLanguageText(const QString& content);
@@ -30,8 +33,10 @@ public:
     // The indices that language-file text sets, read line by line as applyLanguageText does:
     // "STR5 = Hallo" and "STR5 = ¶¶" set 5; "STR5 = ", "str5 = x" and "STR2800 = x" set nothing.
     static QSet<int> indicesSetBy(const QString& content);
-    // The same for a file; false when it cannot be read.
-    static bool indicesSetByFile(const QString& fileName, QSet<int>* indices);
+    // The same for a file; false when it cannot be read, with the reason as for
+    // Read_Language_File.
+    static bool indicesSetByFile(const QString& fileName, QSet<int>* indices,
+                                 QString* reason = nullptr);
     // The indices whose English default is not blank and that indices does not hold, ascending:
     // what a translator still has to do.
     static QList<int> untranslated(const QSet<int>& indices);
@@ -50,6 +55,9 @@ public:
     static QByteArray defaultsAsLanguageFile();
 
 private:
+    // The bytes of a language file within the bounds; false with the reason otherwise.
+    static bool readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason);
+
     QStringList m_texts;
 };
 

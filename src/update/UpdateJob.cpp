@@ -52,7 +52,7 @@ QString imageFile(Image image, const Settings& s) {
 }
 
 void text(QXmlStreamWriter& xml, const char* name, const QString& value) {
-    xml.writeTextElement(QLatin1String(name), value);
+    ProjectXml::writeTextElement(xml, QLatin1String(name), value);
 }
 
 void text(QXmlStreamWriter& xml, const char* name, const char* value) {
@@ -122,12 +122,7 @@ QByteArray build(const Settings& settings) {
 }
 
 bool write(const QString& path, const Settings& settings, QString* error) {
-    QString reason;
-    if (ProjectXml::saveFile(path, build(settings), &reason))
-        return true;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-    return false;
+    return ProjectXml::saveFile(path, build(settings), error);
 }
 
 } // namespace UpdateJob

@@ -7,6 +7,7 @@
 #include "ui/Desktop.h"
 
 #include "ScriptedMessages.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QFrame>
@@ -27,6 +28,7 @@ private slots:
     void timer_data();
     void timer();
     void failedSettingsWriteKeepsWindowOpen();
+    void fullDiskAtCloseKeepsSettings();
     void velmarLink();
     void languageChangeRightAfterStart_data();
     void languageChangeRightAfterStart();
@@ -216,6 +218,27 @@ void TestMainWindow::velmarLink() {
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(opened, QUrl(QStringLiteral("http://www.velmar.com/HOME/default.asp?frompg=SW40518")));
     Desktop::setUrlHandler(nullptr);
+}
+
+void TestMainWindow::fullDiskAtCloseKeepsSettings() {
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    Workspace ws(disk.path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare w(ws, messages);
+    w.show();
+    const QString settings = disk.filePath(QStringLiteral("Quorvin.xml"));
+    const QByteArray old = "<Conf_Settings><lastipadd><ipaddress>10.0.0.1</ipaddress>"
+                           "</lastipadd></Conf_Settings>";
+    QVERIFY(TestFiles::write(settings, old));
+    QVERIFY(disk.fill());
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("error: ") + settings +
+                                         QStringLiteral(": No space left on device")});
+    QCOMPARE(TestFiles::read(settings), old);
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+    QVERIFY(w.close());
 }
 
 void TestMainWindow::languageChangeRightAfterStart_data() {

@@ -94,8 +94,8 @@ void TestHartCsvCli::exportCsv() {
     // A target that cannot be written: named, exit 1.
     run = cli({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith("quorvin-cli: " + path("no/such/folder/out.csv") + ": "),
-             qPrintable(run.err));
+    QCOMPARE(run.err, "quorvin-cli: cannot write " + path("no/such/folder/out.csv") +
+                          ": No such file or directory\n");
 
     // A file the editor cannot load: its reason, exit 1.
     QVERIFY(TestFiles::write(hartFile(), "<HART><HART_Variables>"));

@@ -680,8 +680,8 @@ void TestHartVariablesTable::editorSaveFailureKeepsOldFile() {
     editor.table().row(1).timeOut = QStringLiteral("0");
     QVERIFY(!editor.save());
     QCOMPARE(messages.shown.size(), 2);
-    QVERIFY(messages.last().startsWith(
-        "error: " + QDir::toNativeSeparators(ws.File_HART_Variables) + "\n"));
+    QCOMPARE(messages.last(),
+             "error: " + QDir::toNativeSeparators(ws.File_HART_Variables) + ": Permission denied");
     QCOMPARE(TestFiles::read(ws.File_HART_Variables), old);
 
     QFile::setPermissions(ws.File_HART_Variables, QFile::ReadOwner | QFile::WriteOwner);

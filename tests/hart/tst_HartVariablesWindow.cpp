@@ -7,6 +7,7 @@
 #include "hart/UHART_Scan.h"
 
 #include "ScriptedMessages.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "Typing.h"
 
@@ -62,6 +63,8 @@ private slots:
     void doubleClickAutoSize();
     void okSavesOrStaysOpen();
     void loadFailureShowsReasonAndEmptyTable();
+    void fullDiskKeepsWindowAndFile();
+    void folderInPlaceOfTheFile();
     void destroyedWithOpenEditor();
     void mainWindowStep3();
     void importFromScan_data();
@@ -512,6 +515,29 @@ void TestHartVariablesWindow::loadFailureShowsReasonAndEmptyTable() {
     QCOMPARE(model()->data(cell(1, Table::ColDeviceAddress)).toString(), QString());
     QCOMPARE(model()->data(cell(1, Table::ColEnable), Qt::CheckStateRole).toInt(),
              int(Qt::Checked));
+}
+
+void TestHartVariablesWindow::fullDiskKeepsWindowAndFile() {
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    m_ws->File_HART_Variables = disk.filePath(QStringLiteral("HART_Variables.xml"));
+    QVERIFY(TestFiles::write(m_ws->File_HART_Variables, TwoRowsFile));
+    QVERIFY(disk.fill());
+    open();
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_messages.shown,
+             QStringList{"error: " + m_ws->File_HART_Variables + ": No space left on device"});
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
+}
+
+void TestHartVariablesWindow::folderInPlaceOfTheFile() {
+    QVERIFY(QFile::remove(m_ws->File_HART_Variables));
+    QVERIFY(QDir().mkpath(m_ws->File_HART_Variables));
+    open();
+    QCOMPARE(m_messages.shown,
+             QStringList{"error: " + m_ws->File_HART_Variables + "\nIs a directory"});
+    QVERIFY(QDir(m_ws->File_HART_Variables).removeRecursively());
 }
 
 void TestHartVariablesWindow::destroyedWithOpenEditor() {

@@ -56,9 +56,10 @@ void TestCliBuild::failures_data() {
                                  << "usage: quorvin-cli build CONFIG_DIR\n";
     QTest::newRow("missing folder") << QStringList{"missing"} << "" << 1
                                     << "quorvin-cli: %1/missing: no such configuration folder\n";
-    QTest::newRow("broken ParGen.xml") << QStringList{"conf"} << "broken_pargen" << 1
-                                       << "quorvin-cli: %1/conf/ParGen.xml: Opening and ending tag "
-                                          "mismatch. (line 2, column 30)\n";
+    QTest::newRow("broken ParGen.xml")
+        << QStringList{"conf"} << "broken_pargen" << 1
+        << "quorvin-cli: cannot build from %1/conf/ParGen.xml: Opening and ending tag "
+           "mismatch. (line 2, column 30)\n";
 }
 
 void TestCliBuild::failures() {

@@ -1,6 +1,7 @@
 #include "pargen/UParGen.h"
 
 #include "ScriptedMessages.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "Typing.h"
 #include "common/Workspace.h"
@@ -42,6 +43,8 @@ private slots:
     void webFieldsTakeEightCharacters();
     void malformedFileKeepsPreviousValues();
     void failedSaveKeepsWindowAndFile();
+    void fullDiskKeepsWindowAndFile();
+    void unreadableFileIsReported();
     void widthSnapsBack();
     void wheelScrollsTheGroup();
     void panelsCollapseAndExpand();
@@ -459,6 +462,31 @@ void TestUParGen::failedSaveKeepsWindowAndFile() {
     QVERIFY(m_window->isVisible());
     QCOMPARE(edit("E_PROFINET_IP1")->text(), QStringLiteral("10"));
     QCOMPARE(TestFiles::read(filePath()), old);
+}
+
+void TestUParGen::fullDiskKeepsWindowAndFile() {
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    m_ws->File_ParGen = disk.filePath(QStringLiteral("ParGen.xml"));
+    writeFile(ParGenFile());
+    const QByteArray old = TestFiles::read(filePath());
+    QVERIFY(disk.fill());
+    showEditor();
+    replaceText(edit("E_PROFINET_IP1"), QStringLiteral("10"));
+    click("Btn_OK");
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + filePath() +
+                                            QStringLiteral(": No space left on device")});
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(TestFiles::read(filePath()), old);
+}
+
+void TestUParGen::unreadableFileIsReported() {
+    // A folder in the file's place is no missing file: the editor says so and keeps it.
+    QVERIFY(QDir().mkpath(filePath()));
+    showEditor();
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + filePath() +
+                                            QStringLiteral("\nIs a directory")});
+    QVERIFY(QFileInfo(filePath()).isDir());
 }
 
 void TestUParGen::widthSnapsBack() {

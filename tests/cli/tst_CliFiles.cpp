@@ -1,0 +1,325 @@
+#include "SmallDisk.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// The command-line writers and readers against a full disk, a read-only disk, missing and
+// unreadable folders, and files that are no project files at all (a pipe, a device, a folder,
+// a huge or deeply nested file): each time exit 1 and one message naming the file and whether
+// it was read or written; the old files stay as they were.
+class TestCliFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void writers_data();
+    void writers();
+    void unreadableConfiguration_data();
+    void unreadableConfiguration();
+    void boundedReading_data();
+    void boundedReading();
+    void languageFileBounds_data();
+    void languageFileBounds();
+    void checkReportsRowsBeyond100();
+    void bankMessages_data();
+    void bankMessages();
+};
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A run that does not end within 20 s is killed and reported as exit code -1.
+Run cli(const QStringList& args, bool asNobody = false) {
+    QProcess process;
+    if (asNobody)
+        Nobody::runAsNobody(process);
+    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+    Run run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("(killed after 20 s)");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QByteArray ParGen = "<Par_Gen><PROFINET_NAME_STA>plant</PROFINET_NAME_STA>"
+                          "<PROFINET_NB_IN>100</PROFINET_NB_IN></Par_Gen>";
+
+QByteArray hartRows(int count) {
+    QByteArray rows;
+    for (int i = 0; i < count; ++i)
+        rows += "<row Enable=\"N\" Device_Address=\"1\"/>";
+    return "<HART><HART_Variables>" + rows + "</HART_Variables></HART>";
+}
+
+} // namespace
+
+void TestCliFiles::writers_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("disk"); // "full", "read-only" or "missing folder"
+    QTest::addColumn<QString>("reason");
+    for (const char* command : {"gsdml", "build", "job"}) {
+        const QString c = QLatin1String(command);
+        QTest::newRow(qPrintable(c + " full")) << c << "full"
+                                               << "No space left on device";
+        QTest::newRow(qPrintable(c + " read-only")) << c << "read-only"
+                                                    << "Read-only file system";
+    }
+    QTest::newRow("gsdml missing folder") << "gsdml"
+                                          << "missing folder"
+                                          << "No such file or directory";
+}
+
+void TestCliFiles::writers() {
+    QFETCH(QString, command);
+    QFETCH(QString, disk);
+    QFETCH(QString, reason);
+    SmallDisk small;
+    QUORVIN_REQUIRE_DISK(small);
+    QTemporaryDir dir;
+    // Every command writes onto the small disk: the GSDML file, the banks in the configuration
+    // folder's bin, the job in the program folder.
+    const QString config = command == QLatin1String("build") ? small.path() : dir.path();
+    QVERIFY(TestFiles::write(config + QStringLiteral("/ParGen.xml"), ParGen));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/HART_Variables.xml"), hartRows(2)));
+    QStringList args{command, config};
+    QStringList targets;
+    if (command == QLatin1String("gsdml")) {
+        const QString out = disk == QLatin1String("missing folder")
+                                ? small.filePath(QStringLiteral("no/G.xml"))
+                                : small.filePath(QStringLiteral("G.xml"));
+        args << out;
+        targets << out;
+    } else if (command == QLatin1String("build")) {
+        targets << small.filePath(QStringLiteral("bin/bank1.bin"))
+                << small.filePath(QStringLiteral("bin/bank2.bin"));
+    } else {
+        QVERIFY(QDir().mkpath(small.filePath(QStringLiteral("MASTER"))));
+        args << small.path() << QStringLiteral("--ip") << QStringLiteral("192.168.2.205");
+        targets << small.filePath(QStringLiteral("Ethernet_Update.xml"));
+    }
+    if (disk != QLatin1String("missing folder")) {
+        for (const QString& target : targets)
+            QVERIFY(TestFiles::write(target, "old " + target.toUtf8()));
+    }
+    if (disk == QLatin1String("full"))
+        QVERIFY(small.fill());
+    else if (disk == QLatin1String("read-only"))
+        QVERIFY(small.makeReadOnly());
+
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("quorvin-cli: cannot write %1: %2\n").arg(targets.first(), reason));
+    for (const QString& target : targets) {
+        if (disk == QLatin1String("missing folder"))
+            QVERIFY(!QFileInfo::exists(target));
+        else
+            QCOMPARE(TestFiles::read(target), "old " + target.toUtf8());
+    }
+}
+
+void TestCliFiles::unreadableConfiguration_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("how"); // "folder in place" or "no permission"
+    for (const char* command : {"check", "gsdml", "build"}) {
+        for (const char* how : {"folder in place", "no permission"})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2").arg(QLatin1String(command), QLatin1String(how))))
+                << QString::fromLatin1(command) << QString::fromLatin1(how);
+    }
+}
+
+void TestCliFiles::unreadableConfiguration() {
+    // Never taken for a missing file: no defaults ("SERIAL"), no silent pass.
+    QFETCH(QString, command);
+    QFETCH(QString, how);
+    const bool asNobody = how == QLatin1String("no permission");
+    if (asNobody && !Nobody::available())
+        QSKIP("needs root to run the command as the user nobody");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                  QFileDevice::WriteOther));
+    const QString config = dir.filePath(QStringLiteral("conf"));
+    const QString parGen = config + QStringLiteral("/ParGen.xml");
+    QString reason;
+    if (asNobody) {
+        QVERIFY(TestFiles::write(parGen, ParGen));
+        QVERIFY(::chmod(QFile::encodeName(config).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(parGen).constData(), 0600) == 0);
+        reason = QStringLiteral("Permission denied");
+    } else {
+        QVERIFY(QDir().mkpath(parGen));
+        reason = QStringLiteral("Is a directory");
+    }
+    QStringList args{command, config};
+    if (command == QLatin1String("gsdml"))
+        args << dir.filePath(QStringLiteral("G.xml"));
+    const Run run = cli(args, asNobody);
+    QCOMPARE(run.exitCode, 1);
+    if (command == QLatin1String("check")) {
+        // Without permission on the folder, HART_Variables.xml cannot be looked at either.
+        QCOMPARE(run.out, QStringLiteral("ParGen.xml: %1\n").arg(reason) +
+                              (asNobody ? QStringLiteral("HART_Variables.xml: %1\n").arg(reason)
+                                        : QString()));
+        QCOMPARE(run.err, QString());
+    } else {
+        const QString verb = command == QLatin1String("gsdml")
+                                 ? QStringLiteral("cannot read")
+                                 : QStringLiteral("cannot build from");
+        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n").arg(verb, parGen, reason));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("G.xml"))));
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral("/bin")));
+}
+
+void TestCliFiles::boundedReading_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");   // "nested", "pipe", "device" or "huge"
+    QTest::addColumn<QString>("reason"); // what follows "FILE: "
+    const QString nested = QStringLiteral("elements nested deeper than 32 levels (line 1, column "
+                                          "%1)")
+                               .arg(QByteArray("<Par_Gen>").size() + 32 * 3);
+    for (const char* command : {"check", "gsdml", "build"}) {
+        const QString c = QLatin1String(command);
+        QTest::newRow(qPrintable(c + " nested")) << c << "nested" << nested;
+        QTest::newRow(qPrintable(c + " pipe")) << c << "pipe"
+                                               << "not a regular file";
+        QTest::newRow(qPrintable(c + " device")) << c << "device"
+                                                 << "not a regular file";
+        QTest::newRow(qPrintable(c + " huge")) << c << "huge"
+                                               << "larger than 64 MB";
+    }
+}
+
+void TestCliFiles::boundedReading() {
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    const QByteArray path = QFile::encodeName(parGen);
+    if (file == QLatin1String("nested")) {
+        // 80,000 levels: refused at the 33rd, at once.
+        const int n = 80000;
+        QVERIFY(TestFiles::write(parGen, "<Par_Gen>" + QByteArray("<a>").repeated(n) +
+                                             QByteArray("</a>").repeated(n) + "</Par_Gen>"));
+    } else if (file == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (file == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), parGen));
+    } else {
+        QVERIFY(TestFiles::write(parGen, ParGen));
+        QVERIFY(::truncate(path.constData(), 64 * 1024 * 1024 + 1) == 0); // sparse
+    }
+    QStringList args{command, dir.path()};
+    if (command == QLatin1String("gsdml"))
+        args << dir.filePath(QStringLiteral("G.xml"));
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, 1);
+    if (command == QLatin1String("check")) {
+        QCOMPARE(run.out, QStringLiteral("ParGen.xml: ") + reason + QLatin1Char('\n'));
+    } else {
+        const QString verb = command == QLatin1String("gsdml")
+                                 ? QStringLiteral("cannot read")
+                                 : QStringLiteral("cannot build from");
+        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n").arg(verb, parGen, reason));
+    }
+}
+
+void TestCliFiles::languageFileBounds_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe") << "pipe"
+                          << "not a regular file";
+    QTest::newRow("/dev/zero") << "device"
+                               << "not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("17 MB") << "huge"
+                           << "larger than 16 MB";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+}
+
+void TestCliFiles::languageFileBounds() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString language = dir.filePath(QStringLiteral("Big.lng"));
+    const QByteArray path = QFile::encodeName(language);
+    if (file == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    else if (file == QLatin1String("device"))
+        language = QStringLiteral("/dev/zero");
+    else if (file == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(language));
+    else if (file == QLatin1String("huge"))
+        QVERIFY(TestFiles::write(language, "STR1 = x\r\n") &&
+                ::truncate(path.constData(), 17 * 1024 * 1024) == 0);
+    const Run run = cli({QStringLiteral("texts"), QStringLiteral("--language"), language});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot read %1: %2\n").arg(language, reason));
+    QCOMPARE(run.out, QString());
+}
+
+void TestCliFiles::checkReportsRowsBeyond100() {
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("HART_Variables.xml")), hartRows(100)));
+    Run run = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("HART_Variables.xml")), hartRows(101)));
+    run = cli({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.exitCode, 0); // a warning, as with check --all
+    QCOMPARE(run.out, QStringLiteral("HART_Variables.xml: warning: the file holds 1 row beyond "
+                                     "the 100th; it is dropped at the next save\n"));
+}
+
+void TestCliFiles::bankMessages_data() {
+    QTest::addColumn<QString>("bin");
+    QTest::addColumn<QString>("message"); // %1: the configuration folder
+    QTest::newRow("read-only bank") << "read-only"
+                                    << "cannot write %1/bin/bank1.bin: Permission denied";
+    QTest::newRow("dangling bin link")
+        << "dangling"
+        << "cannot write %1/bin: a link to a folder that is not there";
+}
+
+void TestCliFiles::bankMessages() {
+    // The path once, the reason in the system's words.
+    QFETCH(QString, bin);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), ParGen));
+    const QString bank1 = dir.filePath(QStringLiteral("bin/bank1.bin"));
+    if (bin == QLatin1String("read-only")) {
+        QVERIFY(TestFiles::write(bank1, "old"));
+        QVERIFY(QFile::setPermissions(bank1, QFileDevice::ReadOwner));
+    } else {
+        QVERIFY(
+            QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("bin"))));
+    }
+    const Run run = cli({QStringLiteral("build"), dir.path()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("quorvin-cli: ") + message.arg(dir.path()) + QLatin1Char('\n'));
+    if (bin == QLatin1String("read-only"))
+        QCOMPARE(TestFiles::read(bank1), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TestCliFiles)
+#include "tst_CliFiles.moc"

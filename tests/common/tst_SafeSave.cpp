@@ -1,0 +1,191 @@
+#include "common/SafeSave.h"
+
+#include "SmallDisk.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+
+// The one save routine: the new file whole, or the old one byte for byte and the reason.
+class TestSafeSave : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesAndKeepsMode();
+    void refused_data();
+    void refused();
+    void fullDisk_data();
+    void fullDisk();
+    void readOnlyDisk();
+    void pairOnFullDisk();
+    void pairReplacesBoth();
+    void followsLink();
+};
+
+namespace {
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+void TestSafeSave::replacesAndKeepsMode() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(SafeSave::write(path, "first"));
+    QCOMPARE(TestFiles::read(path), QByteArray("first"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(SafeSave::write(path, "second"));
+    QCOMPARE(TestFiles::read(path), QByteArray("second"));
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QVERIFY(SafeSave::write(path, QByteArray()));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("ParGen.xml")});
+}
+
+void TestSafeSave::refused_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "missing"
+                                    << "No such file or directory";
+    QTest::newRow("read-only file") << "read-only"
+                                    << "Permission denied";
+    QTest::newRow("folder in its place") << "folder"
+                                         << "Is a directory";
+    QTest::newRow("folder without permission") << "no-permission"
+                                               << "Permission denied";
+}
+
+void TestSafeSave::refused() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("file.xml"));
+    if (setup == QLatin1String("missing")) {
+        path = dir.filePath(QStringLiteral("no/file.xml"));
+    } else if (setup == QLatin1String("read-only")) {
+        QVERIFY(TestFiles::write(path, "old"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (setup == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (!Nobody::available())
+            QSKIP("needs root to act as the user nobody");
+        QVERIFY(TestFiles::write(path, "old"));
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::WriteOther));
+    }
+    SafeSave::Result result;
+    {
+        std::optional<Nobody::AccessAs> as;
+        if (setup == QLatin1String("no-permission"))
+            as.emplace();
+        result = SafeSave::write(path, "new");
+    }
+    QVERIFY(!result);
+    QCOMPARE(result.path, path);
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.message(), path + QStringLiteral(": ") + reason);
+    if (setup == QLatin1String("read-only") || setup == QLatin1String("no-permission"))
+        QCOMPARE(TestFiles::read(path), QByteArray("old"));
+    if (setup != QLatin1String("missing"))
+        QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("file.xml")});
+}
+
+void TestSafeSave::fullDisk_data() {
+    QTest::addColumn<int>("newSize");
+    QTest::newRow("a few bytes") << 10; // the size a buffered writer only writes on commit
+    QTest::newRow("one page") << 4096;
+    QTest::newRow("more than the disk") << 200000;
+}
+
+void TestSafeSave::fullDisk() {
+    QFETCH(int, newSize);
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    const QString path = disk.filePath(QStringLiteral("G.xml"));
+    const QByteArray old(3000, 'o');
+    QVERIFY(TestFiles::write(path, old));
+    QVERIFY(disk.fill());
+    const SafeSave::Result result = SafeSave::write(path, QByteArray(newSize, 'n'));
+    QVERIFY(!result);
+    QCOMPARE(result.path, path);
+    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
+    QCOMPARE(TestFiles::read(path), old);
+    QCOMPARE(folderEntries(disk.path()),
+             (QStringList{QStringLiteral("G.xml"), QStringLiteral("filler")}));
+}
+
+void TestSafeSave::readOnlyDisk() {
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    const QString path = disk.filePath(QStringLiteral("Quorvin.xml"));
+    QVERIFY(TestFiles::write(path, "old"));
+    QVERIFY(disk.makeReadOnly());
+    const SafeSave::Result result = SafeSave::write(path, "new");
+    QVERIFY(!result);
+    QCOMPARE(result.reason, QStringLiteral("Read-only file system"));
+    QCOMPARE(TestFiles::read(path), QByteArray("old"));
+}
+
+void TestSafeSave::pairOnFullDisk() {
+    // The first bank fits in what is left, the second does not: both stay old.
+    SmallDisk disk;
+    QUORVIN_REQUIRE_DISK(disk);
+    const QString bank1 = disk.filePath(QStringLiteral("bank1.bin"));
+    const QString bank2 = disk.filePath(QStringLiteral("bank2.bin"));
+    QVERIFY(TestFiles::write(bank1, "old1"));
+    QVERIFY(TestFiles::write(bank2, "old2"));
+    QVERIFY(TestFiles::write(disk.filePath(QStringLiteral("filler")), QByteArray(40000, 'f')));
+    const SafeSave::Result result =
+        SafeSave::writePair(bank1, QByteArray(100, '1'), bank2, QByteArray(60000, '2'));
+    QVERIFY(!result);
+    QCOMPARE(result.path, bank2);
+    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
+    QCOMPARE(TestFiles::read(bank1), QByteArray("old1"));
+    QCOMPARE(TestFiles::read(bank2), QByteArray("old2"));
+    QCOMPARE(folderEntries(disk.path()),
+             (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin"),
+                          QStringLiteral("filler")}));
+}
+
+void TestSafeSave::pairReplacesBoth() {
+    QTemporaryDir dir;
+    const QString bank1 = dir.filePath(QStringLiteral("bank1.bin"));
+    const QString bank2 = dir.filePath(QStringLiteral("bank2.bin"));
+    QVERIFY(SafeSave::writePair(bank1, "a", bank2, "b"));
+    QVERIFY(SafeSave::writePair(bank1, "new1", bank2, "new2"));
+    QCOMPARE(TestFiles::read(bank1), QByteArray("new1"));
+    QCOMPARE(TestFiles::read(bank2), QByteArray("new2"));
+    // A read-only second bank stops the pair before anything is replaced.
+    QVERIFY(QFile::setPermissions(bank2, QFileDevice::ReadOwner));
+    const SafeSave::Result result = SafeSave::writePair(bank1, "x", bank2, "y");
+    QVERIFY(!result);
+    QCOMPARE(result.message(), bank2 + QStringLiteral(": Permission denied"));
+    QCOMPARE(TestFiles::read(bank1), QByteArray("new1"));
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+}
+
+void TestSafeSave::followsLink() {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.xml"));
+    const QString link = dir.filePath(QStringLiteral("link.xml"));
+    QVERIFY(TestFiles::write(real, "old"));
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(SafeSave::write(link, "new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(TestFiles::read(real), QByteArray("new"));
+}
+
+QTEST_GUILESS_MAIN(TestSafeSave)
+#include "tst_SafeSave.moc"
