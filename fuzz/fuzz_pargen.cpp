@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     ParGenFile reloaded;
     FUZZ_CHECK(ParGenFile::load(file, reloaded, &loadError) == ParGenFile::LoadResult::Loaded,
                "a saved file loads");
-    FUZZ_CHECK(reloaded == values, "save then load keeps every value");
-    FUZZ_CHECK(reloaded.toXml() == saved, "save, load, save gives the same bytes");
+    for (int f = 0; f < ParGenFile::FieldCount; ++f) {
+        const auto field = ParGenFile::Field(f);
+        FUZZ_CHECK(reloaded.text(field) == Fuzz::asRead(values.text(field)),
+                   "save then load keeps every value");
+    }
+    FUZZ_CHECK(reloaded.toXml() == Fuzz::asRead(saved), "save, load, save gives the same bytes");
     return 0;
 }

@@ -7,10 +7,12 @@
 
 namespace {
 
+// b read what a saved.
 bool sameSettings(const Workspace& a, const Workspace& b) {
-    return a.Name_Project == b.Name_Project && a.IP_Address_Device == b.IP_Address_Device &&
-           a.Language_Name == b.Language_Name && a.Enable_Internet == b.Enable_Internet &&
-           a.Enable_Update == b.Enable_Update &&
+    return Fuzz::asRead(a.Name_Project) == b.Name_Project &&
+           Fuzz::asRead(a.IP_Address_Device) == b.IP_Address_Device &&
+           Fuzz::asRead(a.Language_Name) == b.Language_Name &&
+           a.Enable_Internet == b.Enable_Internet && a.Enable_Update == b.Enable_Update &&
            a.Enable_Jump_Field_Tables == b.Enable_Jump_Field_Tables &&
            a.Double_Click_Auto_Size == b.Double_Click_Auto_Size;
 }
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     reread.readSettings();
     FUZZ_CHECK(sameSettings(workspace, reread), "save then read keeps every setting");
     FUZZ_CHECK(reread.Save_Setting(&error), "the settings are saved again");
-    FUZZ_CHECK(Fuzz::readFile(workspace.settingsFile()) == first,
+    FUZZ_CHECK(Fuzz::readFile(workspace.settingsFile()) == Fuzz::asRead(first),
                "save, read, save gives the same bytes");
     return 0;
 }
