@@ -7,8 +7,6 @@
 #include "hart/DeviceRecord.h"
 #include "hart/ScanMachine.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 namespace {
 
 using M = ScanMachine;
@@ -33,35 +31,34 @@ void checkState(const M::State& s) {
     FUZZ_CHECK(!s.Str_Return.contains(QLatin1String("%d")), "published numbers filled in");
 }
 
-// A datagram near what the converter sends, so the program reaches every phase.
-QByteArray reply(FuzzedDataProvider& input) {
-    switch (input.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        return M::searchStartedReply();
-    case 1: {
-        QByteArray status = "SEARCH STATUS=";
-        status += QByteArray::number(input.ConsumeIntegralInRange(-1, 2));
-        status += " now ";
-        status += QByteArray::number(input.ConsumeIntegralInRange(-5, 130));
-        status += " devices";
-        return status;
+// The program: a sequence of events, each an opcode byte and its operands, read from the front.
+//   0 n          n + 1 ticks                 1 lo hi ...  a datagram of lo + 256 hi bytes
+//   2            "FULL DEVICES SEARCH STARTED" 3 s c      "SEARCH STATUS=<s - 1> now <c - 5>
+//   devices" 4 i lo hi .. "DEV<i>=" and a record body   5 n        a new scan for n % 64 + 1
+//   devices 6 b          sends work (b odd) or fail
+class Program {
+public:
+    Program(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_at >= m_size; }
+    int byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    QByteArray bytes() {
+        const size_t wanted = size_t(byte()) | size_t(byte()) << 8;
+        const size_t length = qMin(qMin(wanted, size_t(1100)), m_size - m_at);
+        const QByteArray result(reinterpret_cast<const char*>(m_data + m_at), qsizetype(length));
+        m_at += length;
+        return result;
     }
-    case 2: {
-        QByteArray record = M::recordPrefix(input.ConsumeIntegralInRange(0, 101));
-        const std::string body = input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 1100));
-        return record + QByteArray(body.data(), qsizetype(body.size()));
-    }
-    default: {
-        const std::string raw = input.ConsumeRandomLengthString(1100);
-        return QByteArray(raw.data(), qsizetype(raw.size()));
-    }
-    }
-}
+
+private:
+    const unsigned char* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    Program program(data, size);
     bool sendWorks = true;
     int endings = 0;
     M::Hooks hooks;
@@ -82,30 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     M machine(Fuzz::defaultTexts(), hooks);
     machine.HART_Discovery(QStringLiteral("127.0.0.1"), QStringLiteral("64"));
 
-    while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange(0, 4)) {
-        case 0: {
-            const int ticks = input.ConsumeIntegralInRange(1, 250);
-            for (int t = 0; t < ticks; ++t) {
+    while (!program.atEnd()) {
+        switch (program.byte() % 7) {
+        case 0:
+            for (int t = program.byte(); t >= 0; --t) {
                 machine.step();
                 checkState(machine.state());
             }
             break;
-        }
         case 1:
-            machine.receive(reply(input));
+            machine.receive(program.bytes());
             break;
-        case 2: {
-            const std::string raw = input.ConsumeRandomLengthString(70);
-            machine.receive(QByteArray(raw.data(), qsizetype(raw.size())));
+        case 2:
+            machine.receive(M::searchStartedReply());
+            break;
+        case 3: {
+            const int status = program.byte() % 3 - 1;
+            const int count = program.byte() - 5;
+            machine.receive("SEARCH STATUS=" + QByteArray::number(status) + " now " +
+                            QByteArray::number(count) + " devices");
             break;
         }
-        case 3:
+        case 4: {
+            const QByteArray prefix = M::recordPrefix(program.byte() % 102);
+            machine.receive(prefix + program.bytes());
+            break;
+        }
+        case 5:
             machine.HART_Discovery(QStringLiteral("127.0.0.1"),
-                                   QString::number(input.ConsumeIntegralInRange(1, 64)));
+                                   QString::number(program.byte() % 64 + 1));
             break;
         default:
-            sendWorks = input.ConsumeBool();
+            sendWorks = program.byte() % 2 == 1;
             break;
         }
         checkState(machine.state());
