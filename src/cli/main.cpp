@@ -26,7 +26,7 @@ const Cli::Command Commands[] = {
     {"check-version", "check-version [--base http://HOST:PORT]",
      "Asks the maker's site for a newer version; prints \"newer\" or \"current\".",
      cmdCheckVersion},
-    {"scan", "scan IP [--devices NN] [--port PORT]",
+    {"scan", "scan IP [--devices NN] [--port PORT] [--timeout SECONDS]",
      "Scans the HART network of the converter at IP and prints the variables found.", cmdScan},
     {"export-csv", "export-csv CONFIG_DIR [FILE]",
      "Writes the HART variable table as CSV to FILE, or to stdout.", cmdExportCsv},

@@ -35,6 +35,8 @@ private slots:
     void printsTheResultRows();
     void escapesControlCharactersAndSkipsUnlistedVariables();
     void failedScanExitsWithOne();
+    void unfinishedScanGivesUpAtTheTimeout_data();
+    void unfinishedScanGivesUpAtTheTimeout();
     void usage_data();
     void usage();
 };
@@ -89,6 +91,26 @@ void TestScanCli::failedScanExitsWithOne() {
     QVERIFY(r.err.endsWith(QLatin1String("Search Finish with Errors\n")));
 }
 
+void TestScanCli::unfinishedScanGivesUpAtTheTimeout_data() {
+    QTest::addColumn<QStringList>("simArgs");
+    // Both keep the scan going: every accepted search starts the retries again.
+    QTest::newRow("search never finishes") << QStringList{"--search-polls", "never"};
+    QTest::newRow("status in another form") << QStringList{"--status-prefix", "search status="};
+}
+
+void TestScanCli::unfinishedScanGivesUpAtTheTimeout() {
+    QFETCH(QStringList, simArgs);
+    ScanSimProcess sim;
+    QVERIFY2(sim.start(simArgs), qPrintable(sim.output()));
+    const Run r = runCli({"127.0.0.1", "--port", QString::number(sim.port), "--timeout", "3"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.endsWith(QLatin1String(
+                 "quorvin-cli: scan: the converter at 127.0.0.1 did not finish the scan "
+                 "within 3 s\n")),
+             qPrintable(r.err));
+}
+
 void TestScanCli::usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no address") << QStringList{};
@@ -99,6 +121,8 @@ void TestScanCli::usage_data() {
     QTest::newRow("port not a number") << QStringList{"127.0.0.1", "--port", "ten"};
     QTest::newRow("port too large") << QStringList{"127.0.0.1", "--port", "65536"};
     QTest::newRow("unknown option") << QStringList{"127.0.0.1", "--fast"};
+    QTest::newRow("timeout 0") << QStringList{"127.0.0.1", "--timeout", "0"};
+    QTest::newRow("timeout not a number") << QStringList{"127.0.0.1", "--timeout", "1m"};
 }
 
 void TestScanCli::usage() {

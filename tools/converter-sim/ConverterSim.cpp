@@ -132,7 +132,9 @@ void ConverterSim::answer(const QByteArray& request, const QHostAddress& to, qui
     } else if (request == ScanMachine::statusRequest()) {
         ++m_polls;
         QByteArray status;
-        if (m_searchStarted && m_polls < m_searchPolls) {
+        if (m_searchStarted && m_searchPolls == 0) {
+            status = "SEARCH STATUS=1 now 0 devices";
+        } else if (m_searchStarted && m_polls < m_searchPolls) {
             const int soFar = m_found * m_polls / m_searchPolls;
             status = "SEARCH STATUS=1 now " + QByteArray::number(soFar) + " devices";
         } else {
@@ -161,6 +163,8 @@ void ConverterSim::reply(Kind kind, QByteArray datagram, const QHostAddress& to,
         --m_faults.wrongPrefix;
         datagram.replace(0, 6, ScanMachine::recordPrefix((index + 1) % 100));
     }
+    if (kind == Status && !m_faults.statusPrefix.isEmpty())
+        datagram.replace(0, 14, m_faults.statusPrefix);
     if (m_faults.lineEnd[kind] > 0) {
         --m_faults.lineEnd[kind];
         datagram += "\r\n";

@@ -22,6 +22,7 @@ public:
         int lineEnd[KindCount] = {0, 0, 0}; // the first k replies of a kind end in "\r\n"
         int delayMs[KindCount] = {0, 0, 0}; // every reply of a kind leaves this much later
         int wrongPrefix = 0;                // the first k record replies carry another prefix
+        QByteArray statusPrefix;            // when set, replaces "SEARCH STATUS=" in statuses
     };
 
     // Devices file:
@@ -33,6 +34,7 @@ public:
     // Returns false with a message on a file that cannot be read or used.
     bool loadDevices(const QString& fileName, QString* error);
 
+    // The search finishes at the polls-th status poll; 0: it never finishes.
     void setSearchPolls(int polls) { m_searchPolls = polls; }
     void setFaults(const Faults& faults) { m_faults = faults; }
 

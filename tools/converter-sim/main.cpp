@@ -15,12 +15,14 @@ const char Usage[] =
     "  --port P            UDP port to answer on (0: one the system chooses)\n"
     "  --bind ADDRESS      local address (default 127.0.0.1)\n"
     "  --devices FILE      the devices, as JSON\n"
-    "  --search-polls K    the search finishes at the K-th status poll (default 1)\n"
+    "  --search-polls K    the search finishes at the K-th status poll (default 1);\n"
+    "                      never: it goes on for ever\n"
     "faults (KIND is search, status, record or all):\n"
     "  --drop KIND:K       send no reply to the first K requests of KIND\n"
     "  --line-end KIND[:K] end the first K replies of KIND (all without K) with CR LF\n"
     "  --delay KIND:MS     send every reply of KIND MS milliseconds late\n"
     "  --wrong-prefix K    give the first K record replies the prefix of another device\n"
+    "  --status-prefix P   begin every status reply with P instead of \"SEARCH STATUS=\"\n"
     "Prints \"listening on ADDRESS:PORT\" once it answers.\n";
 
 // "KIND" or "KIND:N" -> the kinds it names and N (fallback when absent).
@@ -81,8 +83,8 @@ int main(int argc, char* argv[]) {
         } else if (option == QLatin1String("--devices")) {
             devicesFile = value;
         } else if (option == QLatin1String("--search-polls")) {
-            polls = NumberReader::readInt32(value, 0);
-            if (polls < 1)
+            polls = value == QLatin1String("never") ? 0 : NumberReader::readInt32(value, 0);
+            if (polls < 1 && value != QLatin1String("never"))
                 return usage(QStringLiteral("bad poll count %1").arg(value));
         } else if (option == QLatin1String("--drop") && readKindValue(value, -1, &kinds, &n)) {
             for (auto kind : kinds)
@@ -98,6 +100,8 @@ int main(int argc, char* argv[]) {
             faults.wrongPrefix = NumberReader::readInt32(value, -1);
             if (faults.wrongPrefix < 0)
                 return usage(QStringLiteral("bad count %1").arg(value));
+        } else if (option == QLatin1String("--status-prefix")) {
+            faults.statusPrefix = value.toLatin1();
         } else {
             return usage(QStringLiteral("bad option %1 %2").arg(option, value));
         }

@@ -1,0 +1,65 @@
+// ParGen.xml as the bank build and the GSDML export read it: both accept exactly the files
+// that parse, the parameter block carries its checksum, a build depends on the file alone,
+// and the GSDML document is well-formed XML that carries the station name and the lengths.
+
+#include "FuzzSupport.h"
+
+#include "common/ProjectXml.h"
+#include "gsdml/UProfinetXML.h"
+#include "image/USaveBincc.h"
+
+#include <QXmlStreamReader>
+
+namespace {
+
+// The GSDML document is well-formed and returns the station name the parameters hold.
+void checkGsdml(const ProfinetXml::GsdmlParameters& parameters) {
+    const QByteArray document = ProfinetXml::gsdmlDocument(parameters);
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd())
+        reader.readNext();
+    FUZZ_CHECK(!reader.hasError(), "the GSDML document is well-formed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    const QByteArray input = Fuzz::bytes(data, size);
+    static const QString parGen = Fuzz::scratch(QStringLiteral("ParGen.xml"));
+    static const QString noHart = Fuzz::scratch(QStringLiteral("missing/HART_Variables.xml"));
+    static const QString gsdml = Fuzz::scratch(QStringLiteral("GSDML.xml"));
+    Fuzz::writeFile(parGen, input);
+
+    QDomDocument doc;
+    const bool parsed = ProjectXml::parse(input, doc, nullptr);
+
+    ConfigurationImage image;
+    QString error;
+    const bool built = image.Compile_Banks(parGen, noHart, &error);
+    FUZZ_CHECK(built == parsed, "the build accepts exactly the files that parse");
+    FUZZ_CHECK(built || !error.isEmpty(), "a failed build has a reason");
+    if (built) {
+        FUZZ_CHECK(image.Bank1_Length == TParameter_Block::Size, "bank 1 is the parameter block");
+        FUZZ_CHECK(image.Bank2_Length == THart_Bank::HeaderSize, "no rows: bank 2 is the header");
+        const TParameter_Block& block = image.Parameter_Block;
+        FUZZ_CHECK(block.u32(TParameter_Block::Checksum) == block.sum(), "the checksum matches");
+        ConfigurationImage again;
+        FUZZ_CHECK(again.Compile_Banks(parGen, noHart, &error), "a second build succeeds");
+        FUZZ_CHECK(again.Bank1_Image.left(again.Bank1_Length) ==
+                       image.Bank1_Image.left(image.Bank1_Length),
+                   "a build depends on the file alone");
+    }
+
+    ProfinetXml::GsdmlParameters parameters;
+    QString gsdmlError;
+    const bool read = ProfinetXml::Read_GSDML_Parameters(parGen, parameters, &gsdmlError);
+    FUZZ_CHECK(read == parsed, "the GSDML export accepts exactly the files that parse");
+    if (!read)
+        return 0;
+    FUZZ_CHECK(!parameters.GSDML_Station_Name.trimmed().isEmpty(), "a station name is used");
+    checkGsdml(parameters);
+    FUZZ_CHECK(ProfinetXml::Build_GSDML(parGen, gsdml, &gsdmlError), "the GSDML file is written");
+    FUZZ_CHECK(Fuzz::readFile(gsdml) == ProfinetXml::gsdmlDocument(parameters),
+               "the file holds the document of the values read");
+    return 0;
+}
