@@ -2,7 +2,6 @@
 #include "image/BankDecoder.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 
 // inspect FOLDER [--json]: decodes bank1.bin and bank2.bin of a bank folder (or of a
 // configuration folder's bin/) into the configuration texts that build them, then the problems
@@ -32,8 +31,7 @@ int cmdInspect(const QStringList& args, Cli::Io& io) {
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (line.isSet(json)) {
         // JSON escapes every control character itself.
-        io.out << QString::fromUtf8(
-            QJsonDocument(contents.toJson()).toJson(QJsonDocument::Indented));
+        io.out << QString::fromUtf8(contents.toOrderedJson());
     } else {
         io.out << "ParGen.xml"
                << (contents.hasParGenFile ? "" : " (the banks were built without it)") << "\n";

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <cerrno>
 #include <cstring>
 
@@ -334,6 +335,53 @@ QJsonObject BankContents::toJson() const {
     return QJsonObject{{QStringLiteral("ParGen"), parGenObject},
                        {QStringLiteral("HART_Variables"), rowArray},
                        {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}};
+}
+
+namespace {
+
+// A text as a JSON string, quotes included, with JSON's own escapes.
+QByteArray jsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// ENTRIES as the members of a JSON object or array at INDENT, one per line.
+QByteArray jsonBlock(const QList<QByteArray>& entries, const char* open, const char* close,
+                     int indent) {
+    if (entries.isEmpty())
+        return QByteArray(open) + close;
+    const QByteArray inner(indent + 4, ' ');
+    QByteArray out = open;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        out += (i ? ",\n" : "\n") + inner + entries.at(i);
+    return out + "\n" + QByteArray(indent, ' ') + close;
+}
+
+} // namespace
+
+QByteArray BankContents::toOrderedJson() const {
+    QList<QByteArray> parGenMembers;
+    for (int i = 0; i < ParGenFile::FieldCount; ++i) {
+        const auto field = ParGenFile::Field(i);
+        parGenMembers << jsonString(ParGenFile::elementName(field)) + ": " +
+                             jsonString(parGen.text(field));
+    }
+    QList<QByteArray> rowObjects;
+    for (const HartVariableRow& r : rows) {
+        QList<QByteArray> members;
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
+            members << jsonString(HartVariableTable::attributeName(c)) + ": " +
+                           jsonString(r.text(c));
+        rowObjects << jsonBlock(members, "{", "}", 8);
+    }
+    QList<QByteArray> problemTexts;
+    for (const QString& p : problems)
+        problemTexts << jsonString(p);
+    return jsonBlock({"\"ParGen\": " + jsonBlock(parGenMembers, "{", "}", 4),
+                      "\"HART_Variables\": " + jsonBlock(rowObjects, "[", "]", 4),
+                      "\"problems\": " + jsonBlock(problemTexts, "[", "]", 4)},
+                     "{", "}", 0) +
+           "\n";
 }
 
 HartVariableTable BankContents::table() const {

@@ -31,6 +31,9 @@ struct BankContents {
     // {"ParGen": {ELEMENT: TEXT, ...}, "HART_Variables": [{ATTRIBUTE: TEXT, ...}, ...],
     //  "problems": [TEXT, ...]}
     QJsonObject toJson() const;
+    // The same object as indented JSON text with its keys in file order: the ParGen.xml
+    // elements and each row's attributes as the files hold them, then the problems.
+    QByteArray toOrderedJson() const;
     // The rows in a table of 100 slots, rows 1 to N.
     HartVariableTable table() const;
 };

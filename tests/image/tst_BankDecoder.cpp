@@ -4,6 +4,7 @@
 #include "ImageFixtures.h"
 #include "TestFiles.h"
 
+#include <QJsonDocument>
 #include <QtTest>
 
 // Reading banks back: the values of the golden fixtures, and every kind of damage reported as
@@ -49,11 +50,28 @@ void TestBankDecoder::goldenValues() {
     QCOMPARE(json.keys(), (QStringList{"HART_Variables", "ParGen", "problems"}));
     QCOMPARE(json.value("ParGen").toObject().size(), 23);
 
+    // The printed text is the same object, its keys in the files' order.
+    const QByteArray text = c.toOrderedJson();
+    QCOMPARE(QJsonDocument::fromJson(text).object(), json);
+    const auto at = [&text](const char* key) { return text.indexOf(key); };
+    QVERIFY(at("\"ParGen\"") < at("\"HART_Variables\"") &&
+            at("\"HART_Variables\"") < at("\"problems\""));
+    for (int i = 1; i < ParGenFile::FieldCount; ++i) {
+        QVERIFY(text.indexOf(ParGenFile::elementName(ParGenFile::Field(i - 1)).toUtf8() + "\"") <
+                text.indexOf(ParGenFile::elementName(ParGenFile::Field(i)).toUtf8() + "\""));
+    }
+
     // Hexadecimal and odd texts of the file come back in canonical form.
     const BankContents rows =
         BankDecoder::decode(bank("row_fields", "bank1.bin"), bank("row_fields", "bank2.bin"));
     QCOMPARE(rows.problems, QStringList());
     QCOMPARE(rows.rows.size(), 5);
+    const QByteArray rowsText = rows.toOrderedJson();
+    QCOMPARE(QJsonDocument::fromJson(rowsText).object(), rows.toJson());
+    for (int c = HartVariableTable::ColEnable + 1; c <= HartVariableTable::ColMnemonic; ++c) {
+        QVERIFY(rowsText.indexOf(HartVariableTable::attributeName(c - 1).toUtf8() + "\"") <
+                rowsText.indexOf(HartVariableTable::attributeName(c).toUtf8() + "\""));
+    }
     const HartVariableRow& first = rows.rows.at(0);
     QCOMPARE(first.deviceAddress, QStringLiteral("0x1234567890"));
     QCOMPARE(first.preambleCount, QStringLiteral("20"));
