@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 
@@ -37,20 +38,19 @@ struct Run {
 
 // A run that does not end within 20 s is killed and reported as exit code -1.
 Run cli(const QStringList& args, bool asNobody = false) {
-    QProcess process;
+    CliRun::Options options;
+    options.timeoutMs = 20000;
     if (asNobody)
-        Nobody::runAsNobody(process);
-    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+        options.prepare = [](QProcess& process) { Nobody::runAsNobody(process); };
+    const CliRun::Result result = CliRun::run(args, options);
     Run run;
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
+    if (!result.finished) {
         run.err = QStringLiteral("(killed after 20 s)");
         return run;
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.exitCode = result.exitCode;
+    run.out = result.outText();
+    run.err = result.errText();
     return run;
 }
 

@@ -1,6 +1,6 @@
+#include "CliRun.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,17 +25,13 @@ private:
 };
 
 TestCliPrintable::Run TestCliPrintable::run(const QStringList& args) {
-    QProcess cli;
-    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
+    const CliRun::Result result = CliRun::run(args);
     Run r;
-    if (!cli.waitForFinished(30000)) {
-        cli.kill();
-        cli.waitForFinished();
+    if (!result.finished)
         return r;
-    }
-    r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    r.out = QString::fromUtf8(cli.readAllStandardOutput());
-    r.err = QString::fromUtf8(cli.readAllStandardError());
+    r.exitCode = result.exitCode;
+    r.out = result.outText();
+    r.err = result.errText();
     return r;
 }
 

@@ -1,4 +1,5 @@
-#include <QProcess>
+#include "CliRun.h"
+
 #include <QtTest>
 
 // The command-line conventions of quorvin-cli and of the configurator, on the built programs:
@@ -21,13 +22,12 @@ private:
 };
 
 namespace {
-const QString Cli = QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli");
+const QString Cli = CliRun::Options().program;
 const QString Gui = QStringLiteral(QUORVIN_BIN_DIR "/quorvin");
 } // namespace
 
 TestCommandLine::Run TestCommandLine::run(const QString& program, const QStringList& args,
                                           bool display) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Help and version must not need a display: the X platform without any display.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"),
@@ -38,13 +38,15 @@ TestCommandLine::Run TestCommandLine::run(const QString& program, const QStringL
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
-    p.setProcessEnvironment(env);
-    p.start(program, args);
+    CliRun::Options options;
+    options.program = program;
+    options.environment = env;
+    options.timeoutMs = 60000;
+    const CliRun::Result result = CliRun::run(args, options);
     Run r;
-    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
-        r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.exitCode = result.exitCode;
+    r.out = result.outText();
+    r.err = result.errText();
     return r;
 }
 

@@ -1,9 +1,9 @@
 #include "gsdml/UProfinetXML.h"
 
+#include "CliRun.h"
 #include "TestFiles.h"
 
 #include <QDate>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,41 +17,21 @@ private slots:
     void gsdmlName();
 };
 
-namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-} // namespace
-
 void TestCmdGsdml::gsdmlWritesTheFile() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.xml"));
-    const Run r =
-        cli({QStringLiteral("gsdml"), TestFiles::data(QStringLiteral("gsdml/golden")), out});
-    QCOMPARE(r.code, 0);
+    const CliRun::Result r = CliRun::run(
+        {QStringLiteral("gsdml"), TestFiles::data(QStringLiteral("gsdml/golden")), out});
+    QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(TestFiles::read(out),
              TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml"))));
 
     // A configuration folder without ParGen.xml uses the fallbacks.
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty"))));
-    QCOMPARE(cli({QStringLiteral("gsdml"), dir.filePath(QStringLiteral("empty")), out}).code, 0);
+    QCOMPARE(
+        CliRun::run({QStringLiteral("gsdml"), dir.filePath(QStringLiteral("empty")), out}).exitCode,
+        0);
     QCOMPARE(TestFiles::read(out), ProfinetXml::gsdmlDocument(ProfinetXml::GsdmlParameters()));
 }
 
@@ -75,8 +55,8 @@ void TestCmdGsdml::gsdmlFailures() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.xml"));
     args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
-    const Run r = cli(args);
-    QCOMPARE(r.code, code);
+    const CliRun::Result r = CliRun::run(args);
+    QCOMPARE(r.exitCode, code);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFile::exists(out));
@@ -94,13 +74,15 @@ void TestCmdGsdml::gsdmlName() {
     QFETCH(QStringList, args);
     QFETCH(QString, user);
     const QDate before = QDate::currentDate();
-    const Run r = cli(QStringList{QStringLiteral("gsdml-name")} + args);
-    QCOMPARE(r.code, 0);
+    const CliRun::Result r = CliRun::run(QStringList{QStringLiteral("gsdml-name")} + args);
+    QCOMPARE(r.exitCode, 0);
     const QString printed = QString::fromUtf8(r.out);
     QVERIFY2(printed == ProfinetXml::fileName(user, before) + QLatin1Char('\n') ||
                  printed == ProfinetXml::fileName(user, QDate::currentDate()) + QLatin1Char('\n'),
              r.out.constData());
-    QCOMPARE(cli({QStringLiteral("gsdml-name"), QStringLiteral("a"), QStringLiteral("b")}).code, 2);
+    QCOMPARE(CliRun::run({QStringLiteral("gsdml-name"), QStringLiteral("a"), QStringLiteral("b")})
+                 .exitCode,
+             2);
 }
 
 QTEST_GUILESS_MAIN(TestCmdGsdml)

@@ -2,32 +2,14 @@
 #include "hart/HartVariableTable.h"
 #include "texts/ULanguage.h"
 
+#include "CliRun.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 const QByteArray Titles = "Enable,Device Address,Preamble Count,Type,Var/Cmd Number,Params,"
                           "Position,Swap,Conv Int,Operations,TimeOut,Mnemonic";
@@ -72,7 +54,7 @@ void TestHartCsvCli::init() {
 
 void TestHartCsvCli::exportCsv() {
     // No file: the empty table, titles only.
-    Run run = cli({"export-csv", m_dir->path()});
+    CliRun::Result run = CliRun::run({"export-csv", m_dir->path()});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, "\xEF\xBB\xBF" + Titles + "\r\n");
 
@@ -82,50 +64,52 @@ void TestHartCsvCli::exportCsv() {
         "Y,0x26061234AB,5,Var,246,, 007,Y,N,None,1000,PV\r\n"
         "N,0x26061234AB,5,Command,3,0a1B,0,N,Y,,1000,\"a<b & \"\"c\"\"\"\r\n";
     QVERIFY(TestFiles::write(hartFile(), TestFiles::read(TestFiles::data("hart/TwoRows.xml"))));
-    run = cli({"export-csv", m_dir->path(), "-"});
+    run = CliRun::run({"export-csv", m_dir->path(), "-"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expected);
-    QCOMPARE(run.err, QString());
-    run = cli({"export-csv", m_dir->path(), path("out.csv")});
+    QCOMPARE(run.errText(), QString());
+    run = CliRun::run({"export-csv", m_dir->path(), path("out.csv")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(TestFiles::read(path("out.csv")), expected);
 
     // A target that cannot be written: named, exit 1.
-    run = cli({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
+    run = CliRun::run({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, "quorvin-cli: cannot write " + path("no/such/folder/out.csv") +
-                          ": No such file or directory\n");
+    QCOMPARE(run.errText(), "quorvin-cli: cannot write " + path("no/such/folder/out.csv") +
+                                ": No such file or directory\n");
 
     // A file the editor cannot load: its reason, exit 1.
     QVERIFY(TestFiles::write(hartFile(), "<HART><HART_Variables>"));
-    run = cli({"export-csv", m_dir->path()});
+    run = CliRun::run({"export-csv", m_dir->path()});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith("quorvin-cli: HART_Variables.xml: ") && run.err.contains("line 1"),
-             qPrintable(run.err));
+    QVERIFY2(run.errText().startsWith("quorvin-cli: HART_Variables.xml: ") &&
+                 run.errText().contains("line 1"),
+             qPrintable(run.errText()));
 }
 
 void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
     const QString sample = TestFiles::data("hart/Sample.csv");
     const QByteArray old = "<HART><HART_Variables/></HART><!--SW_VERSION = 1.001-->";
     QVERIFY(TestFiles::write(hartFile(), old));
-    Run run = cli({"import-csv", m_dir->path(), sample, "--dry-run"});
+    CliRun::Result run = CliRun::run({"import-csv", m_dir->path(), sample, "--dry-run"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out + run.err.toUtf8(), QByteArray());
+    QCOMPARE(run.out + run.err, QByteArray());
     QCOMPARE(TestFiles::read(hartFile()), old);
 
-    run = cli({"import-csv", m_dir->path(), sample});
+    run = CliRun::run({"import-csv", m_dir->path(), sample});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out + run.err.toUtf8(), QByteArray());
+    QCOMPARE(run.out + run.err, QByteArray());
     HartVariableTable expected;
     QVERIFY(HartCsv::readFile(sample, expected).ok);
     QCOMPARE(TestFiles::read(hartFile()), expected.toXml());
     // And back: the export of the written file is the sample itself.
-    QCOMPARE(cli({"export-csv", m_dir->path()}).out, TestFiles::read(sample));
+    QCOMPARE(CliRun::run({"export-csv", m_dir->path()}).out, TestFiles::read(sample));
 
     // The European spreadsheet's form imports as well.
-    run = cli({"import-csv", m_dir->path(), TestFiles::data("hart/EuropeanSpreadsheet.csv")});
+    run =
+        CliRun::run({"import-csv", m_dir->path(), TestFiles::data("hart/EuropeanSpreadsheet.csv")});
     QCOMPARE(run.exitCode, 0);
     HartVariableTable written;
     QCOMPARE(written.load(hartFile()).status, HartVariableTable::LoadResult::Loaded);
@@ -159,10 +143,10 @@ void TestHartCsvCli::importRoundTripOfEditorFiles() {
         }
         const QByteArray file = table.toXml();
         QVERIFY(TestFiles::write(hartFile(), file));
-        const Run exported = cli({"export-csv", m_dir->path(), path("t.csv")});
+        const CliRun::Result exported = CliRun::run({"export-csv", m_dir->path(), path("t.csv")});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(QFile::remove(hartFile()));
-        const Run imported = cli({"import-csv", m_dir->path(), path("t.csv")});
+        const CliRun::Result imported = CliRun::run({"import-csv", m_dir->path(), path("t.csv")});
         QCOMPARE(imported.exitCode, 0);
         QCOMPARE(TestFiles::read(hartFile()), file);
     }
@@ -194,14 +178,13 @@ void TestHartCsvCli::importReportsEveryFault() {
     const QByteArray old = TestFiles::read(TestFiles::data("hart/TwoRows.xml"));
     QVERIFY(TestFiles::write(hartFile(), old));
     QVERIFY(TestFiles::write(path("x.csv"), csv));
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
-                  {"import-csv", m_dir->path(), "x.csv"});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(lines(report)));
-    QCOMPARE(process.readAllStandardError(), QByteArray());
+    CliRun::Options options;
+    options.workingDirectory = m_dir->path();
+    const CliRun::Result run = CliRun::run({"import-csv", m_dir->path(), "x.csv"}, options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.outText(), QString::fromUtf8(lines(report)));
+    QCOMPARE(run.err, QByteArray());
     QCOMPARE(TestFiles::read(hartFile()), old);
 }
 
@@ -229,10 +212,10 @@ void TestHartCsvCli::usage() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, err);
-    const Run run = cli(args);
+    const CliRun::Result run = CliRun::run(args);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    QVERIFY2(run.errText().startsWith(err), qPrintable(run.errText()));
 }
 
 void TestHartCsvCli::checkAll_data() {
@@ -302,9 +285,9 @@ void TestHartCsvCli::checkAll() {
     QVERIFY(TestFiles::write(hartFile(), hart));
     if (!parGen.isNull())
         QVERIFY(TestFiles::write(path("ParGen.xml"), parGen));
-    const Run run = cli({"check", m_dir->path(), "--all"});
+    const CliRun::Result run = CliRun::run({"check", m_dir->path(), "--all"});
     QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(lines(report)));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.errText(), QString());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(TestFiles::read(hartFile()), hart); // the check never writes
 }

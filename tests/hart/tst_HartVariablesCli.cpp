@@ -1,7 +1,7 @@
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "texts/ULanguage.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,13 +56,11 @@ void TestHartVariablesCli::check() {
     if (!parGen.isNull())
         QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), parGen));
 
-    QProcess process;
-    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
-                  {QStringLiteral("check"), dir.path()});
-    QVERIFY(process.waitForFinished(30000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    QCOMPARE(process.exitCode(), exitCode);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    const CliRun::Result run = CliRun::run({QStringLiteral("check"), dir.path()});
+    QVERIFY(run.finished);
+    const QString out = run.outText();
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.errText(), QString());
     if (lines.size() == 2 && lines.at(1).startsWith(QLatin1Char('('))) {
         QVERIFY2(out.startsWith(lines.at(0)) && out.contains(lines.at(1)) &&
                      out.count(QLatin1Char('\n')) == 1,

@@ -1,6 +1,6 @@
+#include "CliRun.h"
 #include "ScanSimProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,17 +13,13 @@ struct Run {
 };
 
 Run runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), QStringList{"scan"} + args);
+    const CliRun::Result result = CliRun::run(QStringList{"scan"} + args);
     Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
+    if (!result.finished)
         return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.exitCode = result.exitCode;
+    r.out = result.outText();
+    r.err = result.errText();
     return r;
 }
 

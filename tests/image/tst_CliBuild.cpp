@@ -1,7 +1,7 @@
+#include "CliRun.h"
 #include "ImageFixtures.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,13 +26,11 @@ void TestCliBuild::init() {
 }
 
 int TestCliBuild::run(const QStringList& args) {
-    QProcess cli;
-    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
-              QStringList(QStringLiteral("build")) + args);
-    if (!cli.waitForFinished(30000))
+    const CliRun::Result r = CliRun::run(QStringList(QStringLiteral("build")) + args);
+    if (!r.finished)
         return -1;
-    m_err = QString::fromUtf8(cli.readAllStandardError());
-    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    m_err = r.errText();
+    return r.exitCode;
 }
 
 void TestCliBuild::writesBanks() {

@@ -1,10 +1,10 @@
+#include "CliRun.h"
 #include "ImageFixtures.h"
 #include "TestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,13 +61,14 @@ void TestCliReadBack::init() {
 }
 
 int TestCliReadBack::run(const QStringList& args) {
-    QProcess cli;
-    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-    if (!cli.waitForFinished(60000))
+    CliRun::Options options;
+    options.timeoutMs = 60000;
+    const CliRun::Result r = CliRun::run(args, options);
+    if (!r.finished)
         return -1;
-    m_out = QString::fromUtf8(cli.readAllStandardOutput());
-    m_err = QString::fromUtf8(cli.readAllStandardError());
-    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    m_out = r.outText();
+    m_err = r.errText();
+    return r.exitCode;
 }
 
 void TestCliReadBack::writeConfig(const QString& name, const QByteArray& parGen,

@@ -1,9 +1,9 @@
 #include "pargen/ParGenFile.h"
 
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "texts/ULanguage.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,12 +27,10 @@ private:
 };
 
 TestCheckCommand::Run TestCheckCommand::cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-    if (!process.waitForFinished(30000))
+    const CliRun::Result r = CliRun::run(args);
+    if (!r.finished)
         qFatal("quorvin-cli did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 void TestCheckCommand::initTestCase() {

@@ -3,9 +3,9 @@
 #include "report/DataAreaPicture.h"
 #include "texts/ULanguage.h"
 
+#include "CliRun.h"
 #include "TestFiles.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -182,16 +182,16 @@ void TestReport::command() {
     QVERIFY(TestFiles::write(m_dir->filePath("broken/ParGen.xml"), "<Par_Gen>"));
     for (QString& arg : args)
         arg = m_dir->filePath(arg);
-    QProcess cli;
     // Without a display and with a platform that cannot start here: the command needs neither.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), QStringList{"report"} + args);
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), exitCode);
-    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    CliRun::Options options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    options.environment.remove("DISPLAY");
+    options.environment.insert("QT_QPA_PLATFORM", "xcb");
+    options.timeoutMs = 60000;
+    const CliRun::Result cli = CliRun::run(QStringList{"report"} + args, options);
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, exitCode);
+    const QString err = cli.errText();
     if (message.contains("%1"))
         message = message.arg(m_dir->path());
     QVERIFY2(message.isEmpty() || err.startsWith(message), qPrintable(err));

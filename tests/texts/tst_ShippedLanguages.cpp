@@ -1,10 +1,10 @@
 #include "texts/LanguageFiles.h"
 #include "texts/ULanguage.h"
 
+#include "CliRun.h"
 #include "TestFiles.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,24 +33,6 @@ const QList<int> DeliberatelyEnglish = {
     649, // "PROFINET": the protocol's name, header of the communication editor's panel
 };
 
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
 QStringList shippedTranslations() {
     QStringList names = LanguageFiles::list(LanguageDir);
     names.removeAll(QStringLiteral("English.lng"));
@@ -69,8 +51,9 @@ void TestShippedLanguages::nothingMissing_data() {
 
 void TestShippedLanguages::nothingMissing() {
     QFETCH(QString, file);
-    const Run r = cli({QStringLiteral("texts"), QStringLiteral("--missing"), file});
-    QCOMPARE(r.code, 0);
+    const CliRun::Result r =
+        CliRun::run({QStringLiteral("texts"), QStringLiteral("--missing"), file});
+    QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.isEmpty());
     QStringList unexpected;
     for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {
@@ -141,8 +124,9 @@ void TestShippedLanguages::missingListsTheUnsetTexts() {
         content += i == 318 ? QByteArray("STR318 = \xC2\xB6\xC2\xB6\r\n")
                             : QStringLiteral("STR%1 = x\r\n").arg(i).toUtf8();
     QVERIFY(TestFiles::write(file, content));
-    const Run r = cli({QStringLiteral("texts"), QStringLiteral("--missing"), file});
-    QCOMPARE(r.code, 0);
+    const CliRun::Result r =
+        CliRun::run({QStringLiteral("texts"), QStringLiteral("--missing"), file});
+    QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.isEmpty());
     QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("0\tBegin\n"
                                                       "9\tNone Configuration Opened \n"
@@ -150,8 +134,9 @@ void TestShippedLanguages::missingListsTheUnsetTexts() {
 
     // An empty file misses every text with a default.
     QVERIFY(TestFiles::write(file, QByteArray()));
-    const Run all = cli({QStringLiteral("texts"), QStringLiteral("--missing"), file});
-    QCOMPARE(all.code, 0);
+    const CliRun::Result all =
+        CliRun::run({QStringLiteral("texts"), QStringLiteral("--missing"), file});
+    QCOMPARE(all.exitCode, 0);
     QCOMPARE(all.out.count('\n'), LangTexts::untranslated({}).size());
 }
 
@@ -174,8 +159,8 @@ void TestShippedLanguages::missingFailures() {
     QFETCH(int, code);
     QFETCH(QString, err);
     args.replaceInStrings(QStringLiteral("FILE"), LanguageDir + QStringLiteral("/Italiano.lng"));
-    const Run r = cli(QStringList{QStringLiteral("texts")} + args);
-    QCOMPARE(r.code, code);
+    const CliRun::Result r = CliRun::run(QStringList{QStringLiteral("texts")} + args);
+    QCOMPARE(r.exitCode, code);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
 }

@@ -1,8 +1,8 @@
+#include "CliRun.h"
 #include "LocalHttpServer.h"
 #include "texts/VersionCheck.h"
 #include "texts/VersionCheckRunner.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -164,13 +164,14 @@ private slots:
         LocalHttpServer server;
         QVERIFY(server.start());
         server.answer = answer;
-        QProcess cli;
-        QSignalSpy ended(&cli, &QProcess::finished);
-        cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"),
-                  {QStringLiteral("check-version"), QStringLiteral("--base"), server.base()});
-        QVERIFY(ended.wait(30000));
-        QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), printed);
+        // The event loop keeps running meanwhile: it serves the local server.
+        CliRun::Options options;
+        options.eventLoop = true;
+        const CliRun::Result cli = CliRun::run(
+            {QStringLiteral("check-version"), QStringLiteral("--base"), server.base()}, options);
+        QVERIFY(cli.finished);
+        QCOMPARE(cli.exitCode, 0);
+        QCOMPARE(cli.outText(), printed);
         QCOMPARE(server.requests.size(), 1);
     }
 
@@ -178,11 +179,10 @@ private slots:
         for (const QStringList& args : {QStringList{"check-version", "--base"},
                                         QStringList{"check-version", "--base", "ftp://h"},
                                         QStringList{"check-version", "extra"}}) {
-            QProcess cli;
-            cli.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-            QVERIFY(cli.waitForFinished(30000));
-            QCOMPARE(cli.exitCode(), 2);
-            QVERIFY(cli.readAllStandardOutput().isEmpty());
+            const CliRun::Result cli = CliRun::run(args);
+            QVERIFY(cli.finished);
+            QCOMPARE(cli.exitCode, 2);
+            QVERIFY(cli.out.isEmpty());
         }
     }
 

@@ -1,9 +1,9 @@
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,13 +37,12 @@ private:
         return s;
     }
     static int runCli(const QStringList& args, QString* err = nullptr) {
-        QProcess p;
-        p.start(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), args);
-        if (!p.waitForFinished(30000))
+        const CliRun::Result r = CliRun::run(args);
+        if (!r.finished)
             return -1;
         if (err)
-            *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            *err = r.errText();
+        return r.exitCode;
     }
 };
 
