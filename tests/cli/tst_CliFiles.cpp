@@ -36,12 +36,33 @@ struct Run {
     QString err;
 };
 
+// A copy of quorvin-cli that the user nobody can run: the build folder may sit below a folder
+// only its owner can enter (a fresh clone in a private temporary folder, say).
+QString programForNobody() {
+    static QTemporaryDir dir;
+    static const QString program = [] {
+        const QString copy = dir.filePath(QStringLiteral("quorvin-cli"));
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
+        if (!QFile::copy(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), copy) ||
+            !QFile::setPermissions(dir.path(), everyone) || !QFile::setPermissions(copy, everyone))
+            return QString();
+        return copy;
+    }();
+    return program;
+}
+
 // A run that does not end within 20 s is killed and reported as exit code -1.
 Run cli(const QStringList& args, bool asNobody = false) {
     CliRun::Options options;
     options.timeoutMs = 20000;
-    if (asNobody)
+    if (asNobody) {
+        options.program = programForNobody();
+        options.workingDirectory = QFileInfo(options.program).path();
         options.prepare = [](QProcess& process) { Nobody::runAsNobody(process); };
+    }
     const CliRun::Result result = CliRun::run(args, options);
     Run run;
     if (!result.finished) {
