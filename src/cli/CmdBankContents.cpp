@@ -1,8 +1,6 @@
 #include "cli/CliCommand.h"
 #include "image/BankDecoder.h"
 
-#include <QFileInfo>
-
 // inspect FOLDER [--json]: decodes bank1.bin and bank2.bin of a bank folder (or of a
 // configuration folder's bin/) into the configuration texts that build them, then the problems
 // found. Exit 1 when the banks are damaged.
@@ -18,10 +16,6 @@ int cmdInspect(const QStringList& args, Cli::Io& io) {
     if (!line.parse(args, &rc, 1, 1))
         return rc;
     const QString folder = line.positional().at(0);
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(folder) << ": no such folder\n";
-        return Cli::Failed;
-    }
     QByteArray bank1, bank2;
     QString error;
     if (!BankDecoder::readBanks(folder, bank1, bank2, &error)) {

@@ -1,8 +1,6 @@
 #include "cli/CliCommand.h"
 #include "image/ImageReadBack.h"
 
-#include <QFileInfo>
-
 // restore FOLDER CONFIG_DIR [--force]: writes ParGen.xml and HART_Variables.xml into CONFIG_DIR
 // so that building it gives the banks of FOLDER byte for byte.
 int cmdRestore(const QStringList& args, Cli::Io& io) {
@@ -19,10 +17,6 @@ int cmdRestore(const QStringList& args, Cli::Io& io) {
     if (!line.parse(args, &rc, 2, 2))
         return rc;
     const QString folder = line.positional().at(0);
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(folder) << ": no such folder\n";
-        return Cli::Failed;
-    }
     QByteArray bank1, bank2;
     QString error;
     if (!BankDecoder::readBanks(folder, bank1, bank2, &error) ||

@@ -1,10 +1,10 @@
 #include "common/ProgramFolders.h"
 
 #include "common/ProjectXml.h"
+#include "texts/ULanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -71,9 +71,11 @@ void prepare(const Layout& layout) {
         const QString target = language + QLatin1Char('/') + file.fileName();
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        QFile source(file.filePath());
-        if (source.open(QIODevice::ReadOnly))
-            ProjectXml::saveFile(target, source.readAll(), nullptr);
+        // Shipped languages and flags are read with the language files' bound.
+        QByteArray bytes;
+        if (ProjectXml::readFile(file.filePath(), LangTexts::MaxLanguageFileSize, bytes, nullptr) ==
+            ProjectXml::Read::Done)
+            ProjectXml::saveFile(target, bytes, nullptr);
     }
 }
 

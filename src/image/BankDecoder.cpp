@@ -414,6 +414,11 @@ QString banksOf(const QString& folder) {
 }
 
 bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error) {
+    if (!QFileInfo(folder).isDir()) {
+        if (error)
+            *error = QDir::toNativeSeparators(folder) + QStringLiteral(": no such folder");
+        return false;
+    }
     const QDir dir(banksOf(folder));
     QByteArray* const targets[] = {&bank1, &bank2};
     const char* const names[] = {"bank1.bin", "bank2.bin"};

@@ -53,8 +53,8 @@ QString deviceAddressText(quint64 address);
 bool isBankFolder(const QString& folder);
 QString banksOf(const QString& folder);
 
-// Reads bank1.bin and bank2.bin of banksOf(folder); false with the file and the reason when
-// either cannot be read.
+// Reads bank1.bin and bank2.bin of banksOf(folder); false with "FOLDER: no such folder", or
+// with the file and the reason when either cannot be read.
 bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error);
 
 } // namespace BankDecoder
