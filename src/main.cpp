@@ -1,4 +1,5 @@
 #include "app/UQuorvinFirmWare.h"
+#include "common/Console.h"
 #include "common/Constants.h"
 #include "common/ProgramFolders.h"
 #include "common/Workspace.h"
@@ -27,20 +28,23 @@ int answerCommandLine(const QStringList& arguments, bool final) {
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         if (!final)
             return -1;
+        Console::attachToParent();
         const QString why = parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
                                                          : parser.errorText();
         std::fprintf(stderr, "quorvin: %s\n%s", why.toLocal8Bit().constData(), Usage);
         return 2;
     }
+    if (parser.isSet(help) || parser.isSet(version))
+        Console::attachToParent();
     if (parser.isSet(help)) {
         std::fputs(Usage, stdout);
         std::fputs("\nThe configurator of the Velmar SW40518 PROFINET / HART Master converter.\n\n"
                    "  -h, --help   prints this help\n"
                    "  --version    prints the program's version\n\n"
                    "Its files (Quorvin.xml, MASTER, PROJECTS, LANGUAGE) live beside the program\n"
-                   "in a portable copy, and in $XDG_DATA_HOME/Quorvin (by default\n"
-                   "~/.local/share/Quorvin) when it is installed. quorvin-cli is the\n"
-                   "command-line tool.\n",
+                   "in a portable copy. Installed, it keeps them in $XDG_DATA_HOME/Quorvin\n"
+                   "(by default ~/.local/share/Quorvin) on Linux and in\n"
+                   "%LOCALAPPDATA%\\Quorvin on Windows. quorvin-cli is the command-line tool.\n",
                    stdout);
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/Console.h"
 #include "common/Constants.h"
 
 #include <QCommandLineParser>
@@ -145,6 +146,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 int main(int argc, char* argv[]) {
+    Console::useBinaryUtf8();
     std::unique_ptr<QCoreApplication> app;
     if (needsGui(argc, argv)) {
         // Nothing is shown: the offscreen platform works with and without a display.

@@ -1,5 +1,6 @@
 #include "common/ProgramFolders.h"
 
+#include "common/ProgramFoldersPlatform.h"
 #include "common/ProjectXml.h"
 #include "texts/ULanguage.h"
 
@@ -17,45 +18,19 @@ bool canWriteIn(const QString& folder) {
     return probe.open();
 }
 
-// $XDG_DATA_HOME/Quorvin; a relative or empty XDG_DATA_HOME is ignored, as the base directory
-// rules say, for $HOME/.local/share.
-QString userDataFolder(const QProcessEnvironment& env) {
-    QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
-    if (base.isEmpty() || QDir::isRelativePath(base)) {
-        QString home = env.value(QStringLiteral("HOME"));
-        if (home.isEmpty())
-            home = QDir::homePath();
-        base = home + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(base + QStringLiteral("/Quorvin"));
-}
-
-QString updaterName() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("Ethernet_Update.exe");
-#else
-    return QStringLiteral("Ethernet_Update");
-#endif
-}
-
 } // namespace
 
 Layout resolve(const QString& executableFolder, const QProcessEnvironment& env) {
     const QString exe = QDir::cleanPath(QDir::fromNativeSeparators(executableFolder));
     Layout layout;
-    const QFileInfo exeInfo(exe);
-    const QString prefix = QDir::cleanPath(exe + QStringLiteral("/.."));
-    if (exeInfo.fileName() == QLatin1String("bin") &&
-        QFileInfo(prefix + QStringLiteral("/share/quorvin")).isDir()) {
+    if (Platform::installed(exe, env, &layout)) {
         layout.userFolder = true;
-        layout.shippedLanguage = prefix + QStringLiteral("/share/quorvin/LANGUAGE");
-        layout.shippedUpdater = prefix + QStringLiteral("/lib/quorvin/") + updaterName();
     } else if (!canWriteIn(exe)) {
         layout.userFolder = true;
         layout.shippedLanguage = exe + QStringLiteral("/LANGUAGE");
-        layout.shippedUpdater = exe + QLatin1Char('/') + updaterName();
+        layout.shippedUpdater = exe + QLatin1Char('/') + Platform::updaterName();
     }
-    layout.programFolder = layout.userFolder ? userDataFolder(env) : exe;
+    layout.programFolder = layout.userFolder ? Platform::userDataFolder(env) : exe;
     return layout;
 }
 

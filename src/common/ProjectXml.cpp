@@ -1,15 +1,14 @@
 #include "common/ProjectXml.h"
 
 #include "common/Constants.h"
+#include "common/FileReadPlatform.h"
 #include "common/SafeSave.h"
+
+#include "common/SystemError.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ProjectXml {
 
@@ -157,36 +156,25 @@ Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* 
             *reason = why;
         return Read::Failed;
     };
-    auto system = [&fail](int error) { return fail(QString::fromLocal8Bit(std::strerror(error))); };
-    // Opened without blocking, so a pipe in the file's place cannot stall the open; what it is
-    // is then asked of the open file itself.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Read::Missing : system(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return system(errno);
-    if (S_ISDIR(info.st_mode))
+    auto system = [&fail](int error) { return fail(SystemError::text(error)); };
+    Platform::ReadHandle file;
+    if (const int error = file.open(path))
+        return error == ENOENT ? Read::Missing : system(error);
+    if (file.kind == Platform::ReadHandle::Kind::Folder)
         return system(EISDIR);
-    if (!S_ISREG(info.st_mode))
+    if (file.kind != Platform::ReadHandle::Kind::Regular)
         return fail(QStringLiteral("not a regular file"));
-    if (info.st_size > maxBytes)
+    if (file.size > maxBytes)
         return fail(QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024)));
-    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    QByteArray data(qsizetype(file.size), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n < 0)
-            return system(errno);
-        if (n == 0)
+        qint64 got = 0;
+        if (const int error = file.read(data.data() + filled, data.size() - filled, &got))
+            return system(error);
+        if (got == 0)
             break; // the file shrank meanwhile
-        filled += n;
+        filled += got;
     }
     data.truncate(filled);
     bytes = data;
@@ -204,7 +192,7 @@ Read load(const QString& path, QDomDocument& doc, QString* error) {
 bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
     const Read read = load(path, doc, error);
     if (read == Read::Missing && error)
-        *error = QString::fromLocal8Bit(std::strerror(ENOENT));
+        *error = SystemError::text(ENOENT);
     return read == Read::Done;
 }
 

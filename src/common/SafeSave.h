@@ -13,7 +13,8 @@
 //       show(r.path, r.reason);   // "/x/ParGen.xml", "No space left on device"
 //
 // An existing file without write permission for its owner is refused ("Permission denied"),
-// also for root, as are a folder in the file's place and a missing folder.
+// also for root, as are a folder in the file's place, a missing folder, and a device, pipe or
+// socket in the file's place ("not a regular file"), which is never replaced.
 namespace SafeSave {
 
 struct Result {

@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 // The command-line writers and readers against a full disk, a read-only disk, missing and
 // unreadable folders, and files that are no project files at all (a pipe, a device, a folder,
 // a huge or deeply nested file): each time exit 1 and one message naming the file and whether
@@ -179,8 +177,9 @@ void TestCliFiles::unreadableConfiguration() {
     QString reason;
     if (asNobody) {
         QVERIFY(TestFiles::write(parGen, ParGen));
-        QVERIFY(::chmod(QFile::encodeName(config).constData(), 0700) == 0);
-        QVERIFY(::chmod(QFile::encodeName(parGen).constData(), 0600) == 0);
+        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(parGen, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         reason = QStringLiteral("Permission denied");
     } else {
         QVERIFY(QDir().mkpath(parGen));
@@ -232,19 +231,20 @@ void TestCliFiles::boundedReading() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
-    const QByteArray path = QFile::encodeName(parGen);
     if (file == QLatin1String("nested")) {
         // 80,000 levels: refused at the 33rd, at once.
         const int n = 80000;
         QVERIFY(TestFiles::write(parGen, "<Par_Gen>" + QByteArray("<a>").repeated(n) +
                                              QByteArray("</a>").repeated(n) + "</Par_Gen>"));
     } else if (file == QLatin1String("pipe")) {
-        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        if (!makeFifo(parGen))
+            QSKIP("no FIFOs in the file system here");
     } else if (file == QLatin1String("device")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), parGen));
+        if (!QFile::link(deviceFile(), parGen) || !QFileInfo(parGen).isSymLink())
+            QSKIP("no symbolic link to a device here");
     } else {
         QVERIFY(TestFiles::write(parGen, ParGen));
-        QVERIFY(::truncate(path.constData(), 64 * 1024 * 1024 + 1) == 0); // sparse
+        QVERIFY(QFile::resize(parGen, 64 * 1024 * 1024 + 1)); // sparse where the disk can
     }
     QStringList args{command, dir.path()};
     if (command == QLatin1String("gsdml"))
@@ -281,16 +281,17 @@ void TestCliFiles::languageFileBounds() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QString language = dir.filePath(QStringLiteral("Big.lng"));
-    const QByteArray path = QFile::encodeName(language);
-    if (file == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
-    else if (file == QLatin1String("device"))
-        language = QStringLiteral("/dev/zero");
-    else if (file == QLatin1String("folder"))
+    if (file == QLatin1String("pipe")) {
+        if (!makeFifo(language))
+            QSKIP("no FIFOs in the file system here");
+    } else if (file == QLatin1String("device")) {
+        language = deviceFile();
+    } else if (file == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(language));
-    else if (file == QLatin1String("huge"))
+    } else if (file == QLatin1String("huge")) {
         QVERIFY(TestFiles::write(language, "STR1 = x\r\n") &&
-                ::truncate(path.constData(), 17 * 1024 * 1024) == 0);
+                QFile::resize(language, 17 * 1024 * 1024));
+    }
     const Run run = cli({QStringLiteral("texts"), QStringLiteral("--language"), language});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot read %1: %2\n").arg(language, reason));

@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include <optional>
-#include <sys/stat.h>
 
 // The one save routine: the new file whole, or the old one byte for byte and the reason.
 class TestSafeSave : public QObject {
@@ -22,6 +21,7 @@ private slots:
     void pairOnFullDisk();
     void pairReplacesBoth();
     void followsLink();
+    void neverReplacesPipeOrDevice();
 };
 
 namespace {
@@ -38,12 +38,12 @@ void TestSafeSave::replacesAndKeepsMode() {
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(SafeSave::write(path, "first"));
     QCOMPARE(TestFiles::read(path), QByteArray("first"));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup));
+    const QFileDevice::Permissions mode = QFile::permissions(path);
     QVERIFY(SafeSave::write(path, "second"));
     QCOMPARE(TestFiles::read(path), QByteArray("second"));
-    struct stat info {};
-    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QFile::permissions(path), mode);
     QVERIFY(SafeSave::write(path, QByteArray()));
     QCOMPARE(QFileInfo(path).size(), 0);
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("ParGen.xml")});
@@ -177,6 +177,9 @@ void TestSafeSave::pairReplacesBoth() {
 }
 
 void TestSafeSave::followsLink() {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links need administrator rights on Windows, and Qt makes shortcuts instead");
+#endif
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.xml"));
     const QString link = dir.filePath(QStringLiteral("link.xml"));
@@ -185,6 +188,23 @@ void TestSafeSave::followsLink() {
     QVERIFY(SafeSave::write(link, "new"));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(TestFiles::read(real), QByteArray("new"));
+}
+
+// A pipe or device in the file's place is refused, not replaced, and opening it cannot hang.
+void TestSafeSave::neverReplacesPipeOrDevice() {
+    QTemporaryDir dir;
+    const QString path = nonRegularFile(dir.path());
+    const QStringList before = folderEntries(dir.path());
+    for (const QByteArray& bytes : {QByteArray("new"), QByteArray()}) {
+        const SafeSave::Result result = SafeSave::write(path, bytes);
+        QVERIFY(!result);
+        QCOMPARE(result.reason, QStringLiteral("not a regular file"));
+    }
+    const SafeSave::Result pair =
+        SafeSave::writePair(dir.filePath(QStringLiteral("bank1.bin")), "one", path, "two");
+    QVERIFY(!pair);
+    QCOMPARE(pair.path, path);
+    QCOMPARE(folderEntries(dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

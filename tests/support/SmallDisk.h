@@ -1,22 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/fsuid.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
 // A small tmpfs of its own for one test, so writers meet a real full disk or a read-only
-// file system. Mounting needs root (as in CI); elsewhere the test skips with the reason:
+// file system. Mounting needs root on Linux (as in CI); elsewhere, and on Windows, which has
+// no such file system, the test skips with the reason:
 //
 //   SmallDisk disk;
 //   QUORVIN_REQUIRE_DISK(disk);
@@ -25,24 +16,8 @@
 //   ... the writer fails, disk.filePath("ParGen.xml") still holds old ...
 class SmallDisk {
 public:
-    explicit SmallDisk(const char* size = "64k") {
-        if (!m_dir.isValid()) {
-            m_problem = QStringLiteral("no temporary folder for the mount point");
-            return;
-        }
-        m_options = QByteArray("size=") + size;
-        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
-                    m_options.constData()) != 0) {
-            m_problem = QStringLiteral("cannot mount a tmpfs (%1); run as root to test a full disk")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
-        m_mounted = true;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
+    explicit SmallDisk(const char* size = "64k");
+    ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
@@ -52,31 +27,10 @@ public:
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
     // Fills the rest of the disk with a file "filler" until the system refuses more.
-    bool fill() {
-        const QByteArray path = QFile::encodeName(filePath(QStringLiteral("filler")));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd < 0)
-            return false;
-        const QByteArray block(4096, 'f');
-        int lastError = 0;
-        for (;;) {
-            if (::write(fd, block.constData(), size_t(block.size())) < 0) {
-                lastError = errno;
-                break;
-            }
-        }
-        // Less than a block may still be free.
-        while (::write(fd, "f", 1) == 1) {
-        }
-        ::close(fd);
-        return lastError == ENOSPC;
-    }
+    bool fill();
 
     // Mounts the disk again read-only.
-    bool makeReadOnly() {
-        return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
-                       MS_REMOUNT | MS_RDONLY, m_options.constData()) == 0;
-    }
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_dir;
@@ -91,38 +45,36 @@ private:
             QSKIP(qPrintable((disk).problem()));                                                   \
     } while (false)
 
-// Real "Permission denied" while the tests run as root: file access of this thread as the
-// user nobody for the lifetime of the object (setfsuid), and a child process run as nobody.
-namespace Nobody {
+// A path in folder at which something other than a regular file stands: a FIFO made there on
+// Linux; on Windows the name NUL, which is the null device in every folder.
+QString nonRegularFile(const QString& folder);
 
-constexpr uid_t Uid = 65534;
-constexpr gid_t Gid = 65534;
+// Makes a FIFO at path; false where the platform has none in its file system (Windows).
+bool makeFifo(const QString& path);
+
+// A device to read from: /dev/zero on Linux, NUL on Windows. Never written to.
+QString deviceFile();
+
+// Real "Permission denied" while the tests run as root on Linux: file access of this thread as
+// the user nobody for the lifetime of the object (setfsuid), and a child process run as nobody.
+// Not available on Windows, where the tests that need it skip.
+namespace Nobody {
 
 class AccessAs {
 public:
-    AccessAs() : m_uid(uid_t(::setfsuid(Uid))), m_gid(gid_t(::setfsgid(Gid))) {}
-    ~AccessAs() {
-        ::setfsgid(m_gid);
-        ::setfsuid(m_uid);
-    }
+    AccessAs();
+    ~AccessAs();
     AccessAs(const AccessAs&) = delete;
     AccessAs& operator=(const AccessAs&) = delete;
 
 private:
-    uid_t m_uid;
-    gid_t m_gid;
+    unsigned m_uid = 0;
+    unsigned m_gid = 0;
 };
 
-inline bool available() {
-    return ::geteuid() == 0;
-}
+bool available();
 
 // The process started next runs as nobody.
-inline void runAsNobody(QProcess& process) {
-    process.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Gid) != 0 || ::setuid(Uid) != 0)
-            ::_exit(127);
-    });
-}
+void runAsNobody(QProcess& process);
 
 } // namespace Nobody
