@@ -25,67 +25,94 @@ namespace {
 QString at(const QTemporaryDir& dir, QString text) {
     return text.replace(QLatin1Char('@'), dir.path());
 }
+
+// The updater's file name on this platform.
+QString updaterName() {
+    return QFileInfo(ProgramRun::updaterProgram(QStringLiteral("/x"))).fileName();
+}
 } // namespace
 
 void TestProgramFolders::resolve_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QStringList>("makeFolders");
-    QTest::addColumn<QString>("xdgDataHome");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE
     QTest::addColumn<QString>("programFolder");
-    QTest::addColumn<QString>("shippedFrom"); // languages in shippedFrom/LANGUAGE-like places
+    QTest::addColumn<QString>("shippedLanguage"); // empty: a portable layout
+    QTest::addColumn<QString>("shippedUpdater");
 
     const QString none;
+#ifdef Q_OS_WIN
+    const QStringList env{"ProgramFiles=@/Program Files", "LOCALAPPDATA=@/Local"};
+    QTest::newRow("installed") << "@/Program Files/Quorvin"
+                               << QStringList{"@/Program Files/Quorvin"} << env << "@/Local/Quorvin"
+                               << "@/Program Files/Quorvin/LANGUAGE"
+                               << "@/Program Files/Quorvin/Ethernet_Update.exe";
+    QTest::newRow("installed, other case, deeper")
+        << "@/program files/Velmar/Quorvin" << QStringList{"@/Program Files/Velmar/Quorvin"}
+        << QStringList{"ProgramW6432=@\\PROGRAM FILES", "LOCALAPPDATA=@\\Local"}
+        << "@/Local/Quorvin"
+        << "@/program files/Velmar/Quorvin/LANGUAGE"
+        << "@/program files/Velmar/Quorvin/Ethernet_Update.exe";
+    QTest::newRow("installed, LOCALAPPDATA unset")
+        << "@/Program Files/Quorvin" << QStringList{"@/Program Files/Quorvin"}
+        << QStringList{"ProgramFiles=@/Program Files", "USERPROFILE=@/Users/me"}
+        << "@/Users/me/AppData/Local/Quorvin"
+        << "@/Program Files/Quorvin/LANGUAGE"
+        << "@/Program Files/Quorvin/Ethernet_Update.exe";
+    QTest::newRow("portable copy") << "@/Tools/Quorvin" << QStringList{"@/Tools/Quorvin"} << env
+                                   << "@/Tools/Quorvin" << none << none;
+    QTest::newRow("beside Program Files, not in it")
+        << "@/Program Files Tools/Quorvin" << QStringList{"@/Program Files Tools/Quorvin"} << env
+        << "@/Program Files Tools/Quorvin" << none << none;
+#else
+    const QStringList env{"HOME=@/home", "XDG_DATA_HOME=@/xdg"};
     QTest::newRow("installed") << "@/usr/bin" << QStringList{"@/usr/bin", "@/usr/share/quorvin"}
-                               << "@/xdg"
-                               << "@/xdg/Quorvin"
-                               << "@/usr";
+                               << env << "@/xdg/Quorvin"
+                               << "@/usr/share/quorvin/LANGUAGE"
+                               << "@/usr/lib/quorvin/Ethernet_Update";
     QTest::newRow("installed, XDG_DATA_HOME unset")
-        << "@/usr/local/bin/" << QStringList{"@/usr/local/bin", "@/usr/local/share/quorvin"} << none
-        << "@/home/.local/share/Quorvin"
-        << "@/usr/local";
+        << "@/usr/local/bin/" << QStringList{"@/usr/local/bin", "@/usr/local/share/quorvin"}
+        << QStringList{"HOME=@/home"} << "@/home/.local/share/Quorvin"
+        << "@/usr/local/share/quorvin/LANGUAGE"
+        << "@/usr/local/lib/quorvin/Ethernet_Update";
     QTest::newRow("installed, relative XDG_DATA_HOME ignored")
-        << "@/usr/bin" << QStringList{"@/usr/bin", "@/usr/share/quorvin"} << "rel/data"
-        << "@/home/.local/share/Quorvin"
-        << "@/usr";
+        << "@/usr/bin" << QStringList{"@/usr/bin", "@/usr/share/quorvin"}
+        << QStringList{"HOME=@/home", "XDG_DATA_HOME=rel/data"} << "@/home/.local/share/Quorvin"
+        << "@/usr/share/quorvin/LANGUAGE"
+        << "@/usr/lib/quorvin/Ethernet_Update";
     QTest::newRow("build tree") << "@/build/bin" << QStringList{"@/build/bin", "@/build/share"}
-                                << "@/xdg"
-                                << "@/build/bin" << none;
+                                << env << "@/build/bin" << none << none;
     QTest::newRow("portable copy beside share/quorvin, not in bin")
-        << "@/Quorvin" << QStringList{"@/Quorvin", "@/share/quorvin"} << "@/xdg"
-        << "@/Quorvin" << none;
+        << "@/Quorvin" << QStringList{"@/Quorvin", "@/share/quorvin"} << env << "@/Quorvin" << none
+        << none;
     // Even root cannot create a file in /proc: a folder nobody can write.
-    QTest::newRow("folder not writable") << "/proc" << QStringList{} << "@/xdg"
-                                         << "@/xdg/Quorvin"
-                                         << "/proc";
+    QTest::newRow("folder not writable") << "/proc" << QStringList{} << env << "@/xdg/Quorvin"
+                                         << "/proc/LANGUAGE"
+                                         << "/proc/Ethernet_Update";
+#endif
 }
 
 void TestProgramFolders::resolve() {
     QFETCH(QString, executable);
     QFETCH(QStringList, makeFolders);
-    QFETCH(QString, xdgDataHome);
+    QFETCH(QStringList, environment);
     QFETCH(QString, programFolder);
-    QFETCH(QString, shippedFrom);
+    QFETCH(QString, shippedLanguage);
+    QFETCH(QString, shippedUpdater);
     QTemporaryDir dir;
     for (const QString& folder : makeFolders)
         QVERIFY(QDir().mkpath(at(dir, folder)));
     QProcessEnvironment env;
-    env.insert(QStringLiteral("HOME"), dir.path() + QStringLiteral("/home"));
-    if (!xdgDataHome.isEmpty())
-        env.insert(QStringLiteral("XDG_DATA_HOME"), at(dir, xdgDataHome));
+    for (const QString& variable : environment) {
+        const qsizetype equals = variable.indexOf(QLatin1Char('='));
+        env.insert(variable.left(equals), at(dir, variable.mid(equals + 1)));
+    }
 
     const ProgramFolders::Layout layout = ProgramFolders::resolve(at(dir, executable), env);
     QCOMPARE(layout.programFolder, at(dir, programFolder));
-    QCOMPARE(layout.userFolder, !shippedFrom.isEmpty());
-    if (shippedFrom.isEmpty()) {
-        QVERIFY(layout.shippedLanguage.isEmpty());
-        QVERIFY(layout.shippedUpdater.isEmpty());
-    } else if (shippedFrom == QLatin1String("/proc")) {
-        QCOMPARE(layout.shippedLanguage, QStringLiteral("/proc/LANGUAGE"));
-        QCOMPARE(layout.shippedUpdater, QStringLiteral("/proc/Ethernet_Update"));
-    } else {
-        QCOMPARE(layout.shippedLanguage, at(dir, shippedFrom + "/share/quorvin/LANGUAGE"));
-        QCOMPARE(layout.shippedUpdater, at(dir, shippedFrom + "/lib/quorvin/Ethernet_Update"));
-    }
+    QCOMPARE(layout.userFolder, !shippedLanguage.isEmpty());
+    QCOMPARE(layout.shippedLanguage, at(dir, shippedLanguage));
+    QCOMPARE(layout.shippedUpdater, at(dir, shippedUpdater));
     // The write probe leaves nothing behind.
     if (!layout.userFolder)
         QCOMPARE(QDir(layout.programFolder)
@@ -99,11 +126,10 @@ void TestProgramFolders::prepareUserFolder() {
     QVERIFY(TestFiles::write(shipped + QStringLiteral("/English.lng"), "1\tshipped English\n"));
     QVERIFY(TestFiles::write(shipped + QStringLiteral("/Italiano.lng"), "1\tItaliano\n"));
     QVERIFY(TestFiles::write(shipped + QStringLiteral("/DefaultFlag.bmp"), "BMflag"));
-    QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/usr/bin")));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("HOME"), dir.path() + QStringLiteral("/home"));
-    const ProgramFolders::Layout layout =
-        ProgramFolders::resolve(dir.path() + QStringLiteral("/usr/bin"), env);
+    ProgramFolders::Layout layout;
+    layout.programFolder = dir.path() + QStringLiteral("/home/data/Quorvin");
+    layout.userFolder = true;
+    layout.shippedLanguage = shipped;
     const QString language = layout.programFolder + QStringLiteral("/LANGUAGE");
 
     // First start, empty home: the folder and its parents are made, every shipped file copied;
@@ -158,8 +184,8 @@ void TestProgramFolders::updaterCommand() {
     QTemporaryDir dir;
     // A folder name that needs quoting on a command line.
     const QString program = dir.path() + QStringLiteral("/My \"Data\"/Quorvin");
-    const QString own = program + QStringLiteral("/Ethernet_Update");
-    const QString shipped = dir.path() + QStringLiteral("/usr/lib/quorvin/Ethernet_Update");
+    const QString own = ProgramRun::updaterProgram(program);
+    const QString shipped = dir.path() + QStringLiteral("/usr/lib/quorvin/") + updaterName();
     if (ownUpdater)
         QVERIFY(TestFiles::write(own, "own"));
     if (shippedUpdater)
@@ -179,9 +205,9 @@ void TestProgramFolders::updaterCommand() {
 
 void TestProgramFolders::shippedUpdaterReadsTheUsersJob() {
     QTemporaryDir dir;
-    const QString shipped = dir.path() + QStringLiteral("/usr/lib/quorvin/Ethernet_Update");
+    const QString shipped = dir.path() + QStringLiteral("/usr/lib/quorvin/") + updaterName();
     QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/usr/lib/quorvin")));
-    QVERIFY(QFile::copy(QStringLiteral(QUORVIN_BIN_DIR "/Ethernet_Update"), shipped));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVIN_BIN_DIR "/") + updaterName(), shipped));
     const QString program = dir.path() + QStringLiteral("/home dir/.local/share/Quorvin");
     QVERIFY(
         TestFiles::write(program + QStringLiteral("/Ethernet_Update.xml"), "<Ethernet_Update>"));
