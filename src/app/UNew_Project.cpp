@@ -1,5 +1,6 @@
 #include "app/UNew_Project.h"
 
+#include "common/ConfigurationName.h"
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
@@ -83,6 +84,11 @@ void TFNew_Project::Btn_OKClick() {
     const QString folder = m_ws.Path_Projects + QLatin1Char('/') + name;
     if (QFileInfo(folder).isDir()) {
         m_messages.error(m_ws.Lang_Texts[106]);
+        return;
+    }
+    // Refused on every platform, so that a configuration made here opens on Windows.
+    if (!ConfigurationName::fitsWindows(name)) {
+        m_messages.error(m_ws.Lang_Texts[111]);
         return;
     }
     if (!QDir().mkdir(folder)) {

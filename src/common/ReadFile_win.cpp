@@ -24,8 +24,10 @@ int ReadHandle::open(const QString& path) {
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return SystemError::last();
+    if (file == INVALID_HANDLE_VALUE) {
+        const int error = SystemError::last();
+        return error == ENOENT ? WinPath::notFound(path) : error;
+    }
     m_handle = qintptr(file);
     if (GetFileType(file) != FILE_TYPE_DISK) {
         kind = Kind::Other;

@@ -35,7 +35,7 @@ int inspect(const QString& path, Target* target) {
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const int error = SystemError::last();
-        return error == ENOENT ? 0 : error;
+        return error != ENOENT ? error : WinPath::notFound(target->path) == ENOTDIR ? ENOTDIR : 0;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return EISDIR;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <cerrno>
 #include <string>
 
 // A path for the wide-character Win32 file functions: native separators, and absolute paths in
@@ -18,6 +20,18 @@ inline std::wstring native(const QString& path) {
     else if (p.size() >= 3 && p.at(1) == QLatin1Char(':') && p.at(2) == QLatin1Char('\\'))
         p = QStringLiteral("\\\\?\\") + p;
     return p.toStdWString();
+}
+
+// For a path Windows did not find: ENOTDIR when a file stands where one of its folders should
+// be (as POSIX says), otherwise ENOENT.
+inline int notFound(const QString& path) {
+    QFileInfo parent(QFileInfo(path).absolutePath());
+    for (int depth = 0; depth < 256 && !parent.isRoot(); ++depth) {
+        if (parent.exists())
+            return parent.isDir() ? ENOENT : ENOTDIR;
+        parent = QFileInfo(parent.absolutePath());
+    }
+    return ENOENT;
 }
 
 } // namespace WinPath

@@ -1,6 +1,7 @@
 #include "hart/HartCsv.h"
 
 #include "common/ProjectXml.h"
+#include "common/Windows1252.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -46,10 +47,7 @@ QString decode(QByteArray bytes) {
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder windows("windows-1252");
-    if (windows.isValid())
-        return windows.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return Windows1252::decode(bytes);
 }
 
 struct Record {

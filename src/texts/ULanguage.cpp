@@ -1,6 +1,7 @@
 #include "texts/ULanguage.h"
 
 #include "common/ProjectXml.h"
+#include "common/Windows1252.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -73,6 +74,8 @@ const DefaultText DefaultTexts[] = {
     {108, "Insert here the name of new configuration"},
     {109, "Confirm the Name of new Configuration"},
     {110, "Cancel the New Configuration"},
+    {111, "This name cannot be used for a configuration: Windows does not allow it as a folder "
+          "name."},
     {200, "Open Configuration"},
     {201, "Open an Existing Configuration"},
     {202, "List of Avaliable Configurations"},
@@ -357,10 +360,7 @@ QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
         QStringDecoder decoder(QStringConverter::Utf16BE);
         return decoder(bytes.mid(2));
     }
-    QStringDecoder decoder("windows-1252");
-    if (decoder.isValid())
-        return decoder(bytes);
-    return QString::fromLatin1(bytes);
+    return Windows1252::decode(bytes);
 }
 
 bool LangTexts::readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason) {

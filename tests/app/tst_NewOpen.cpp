@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,8 @@ private slots:
 
     void newRefusesName_data();
     void newRefusesName();
+    void newRefusesWhatWindowsCannotHold_data();
+    void newRefusesWhatWindowsCannotHold();
     void newCreatesFolderWithBin();
     void newStartsEachShowingEmpty();
     void openListsFoldersAndPreselects_data();
@@ -38,8 +41,8 @@ private slots:
     void searchIgnoresCaseOfAsciiLetters_data();
     void searchIgnoresCaseOfAsciiLetters();
     void mainWindowNewAndOpen();
-    void typedNameComesBackAsTyped_data();
-    void typedNameComesBackAsTyped();
+    void nameComesBackAsItIs_data();
+    void nameComesBackAsItIs();
     void ctrlClickKeepsOneItemSelected();
     void windowsOpenCentredOnTheScreen_data();
     void windowsOpenCentredOnTheScreen();
@@ -139,12 +142,17 @@ void TestNewOpen::newRefusesName_data() {
     QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 105;
     QTest::newRow("a plain file of that name") << "notes.txt" << 105;
     QTest::newRow("too long for the file system") << QString(300, QLatin1Char('n')) << 105;
+    // The earlier checks come first.
+    QTest::newRow("slash and colon") << "a:b/c" << 105;
+    QTest::newRow("existing folder Windows cannot hold") << "Plant." << 106;
 }
 
 void TestNewOpen::newRefusesName() {
     QFETCH(QString, name);
     QFETCH(int, text);
     QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    // Made before such names were refused (Windows takes it for "Plant").
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant."))));
     QVERIFY(TestFiles::write(projectFolder(QStringLiteral("notes.txt")), "x"));
     m_ws->activateConfiguration(QStringLiteral("Plant"));
     m_ws->Set_Files();
@@ -162,20 +170,89 @@ void TestNewOpen::newRefusesName() {
     QCOMPARE(everything(), before);
 }
 
+void TestNewOpen::newRefusesWhatWindowsCannotHold_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    for (const char* c : {"<", ">", ":", "\"", "|", "?", "*"})
+        QTest::newRow(c) << QStringLiteral("Pump%1A").arg(QLatin1String(c)) << true;
+    QTest::newRow("tab, pasted") << "Pump\tA" << true;
+    QTest::newRow("unit separator, pasted") << "Pump\x1F" << true;
+    QTest::newRow("trailing dot") << "Pump." << true;
+    QTest::newRow("trailing blank") << "Pump " << true;
+    QTest::newRow("con") << "con" << true;
+    QTest::newRow("Nul.txt") << "Nul.txt" << true;
+    QTest::newRow("com1.cfg") << "com1.cfg" << true;
+    QTest::newRow("PRN.tar.gz") << "PRN.tar.gz" << true;
+    QTest::newRow("aux, blank before the dot") << "aux .cfg" << true;
+    QTest::newRow("LPT9") << "LPT9" << true;
+    QTest::newRow("COM superscript 2") << QString::fromUtf8("COM\u00B2") << true;
+    QTest::newRow("CONSOLE") << "CONSOLE" << false;
+    QTest::newRow("COM10") << "COM10" << false;
+    QTest::newRow("LPT0") << "LPT0" << false;
+    QTest::newRow("COM") << "COM" << false;
+    QTest::newRow("device name inside") << "My CON" << false;
+    QTest::newRow("device name after a dot") << "Plant.NUL" << false;
+    QTest::newRow("dot inside") << "Plant.v2" << false;
+    QTest::newRow("leading blank and dot") << " .Trial" << false;
+    QTest::newRow("accented letters") << QString::fromUtf8("Caffè Größe") << false;
+    QTest::newRow("other punctuation") << "A&B #1 (v2) [x] {y} ~%$!@'+,;=" << false;
+}
+
+// Names typed into the box key by key (characters below 32 cannot be typed, so they are
+// pasted) and confirmed with the button.
+void TestNewOpen::newRefusesWhatWindowsCannotHold() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QVERIFY(QDir().mkpath(projectFolder(QStringLiteral("Plant"))));
+    m_ws->activateConfiguration(QStringLiteral("Plant"));
+    const QStringList before = everything();
+
+    TFNew_Project window(*m_ws, *m_messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* edit = child<QLineEdit>(&window, "E_New_Proj");
+    QCOMPARE(QApplication::focusWidget(), edit);
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; })) {
+        Typing::pasteIntoFocus(name);
+    } else {
+        for (const QChar c : name) {
+            if (c.unicode() < 128)
+                QTest::keyClicks(edit, QString(c));
+            else // as a keyboard layout sends a letter that has no key code of its own
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+    QCOMPARE(edit->text(), name);
+    clickIn(&window, "Btn_OK");
+
+    if (refused) {
+        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + m_ws->Lang_Texts[111]});
+        QVERIFY(window.isVisible());
+        QCOMPARE(m_ws->Name_Project, QStringLiteral("Plant"));
+        QCOMPARE(everything(), before);
+    } else {
+        QVERIFY(m_messages->shown.isEmpty());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(m_ws->Name_Project, name);
+        QVERIFY(QFileInfo(projectFolder(name) + QStringLiteral("/bin")).isDir());
+    }
+}
+
 void TestNewOpen::newCreatesFolderWithBin() {
     TFNew_Project window(*m_ws, *m_messages);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QLineEdit* name = child<QLineEdit>(&window, "E_New_Proj");
     QCOMPARE(QApplication::focusWidget(), name);
-    QTest::keyClicks(name, QStringLiteral(" New Plant "));
+    QTest::keyClicks(name, QStringLiteral(" New Plant"));
     QTest::keyClick(name, Qt::Key_Return); // Enter acts like OK
 
     QVERIFY(m_messages->shown.isEmpty());
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    const QString folder = projectFolder(QStringLiteral(" New Plant "));
-    QCOMPARE(m_ws->Name_Project, QStringLiteral(" New Plant "));
+    const QString folder = projectFolder(QStringLiteral(" New Plant"));
+    QCOMPARE(m_ws->Name_Project, QStringLiteral(" New Plant"));
     QCOMPARE(m_ws->Path_Project, folder);
     QCOMPARE(m_ws->File_ParGen, folder + QStringLiteral("/ParGen.xml"));
     QCOMPARE(m_ws->File_HART_Variables, folder + QStringLiteral("/HART_Variables.xml"));
@@ -295,33 +372,36 @@ void TestNewOpen::mainWindowNewAndOpen() {
     QVERIFY(m_messages->shown.isEmpty());
 }
 
-void TestNewOpen::typedNameComesBackAsTyped_data() {
+void TestNewOpen::nameComesBackAsItIs_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("begins with a dot") << ".Trial";
-    QTest::newRow("looks like markup") << "<u>Pump <b>2";
+    QTest::addColumn<bool>("typed"); // else a folder made outside the program
+    QTest::newRow("typed, begins with a dot") << ".Trial" << true;
+    QTest::newRow("found, looks like markup") << "<u>Pump <b>2" << false;
 }
 
-void TestNewOpen::typedNameComesBackAsTyped() {
+void TestNewOpen::nameComesBackAsItIs() {
     QFETCH(QString, name);
+    QFETCH(bool, typed);
     for (const char* other : {"alpha", "Beta"})
         QVERIFY(QDir().mkpath(projectFolder(QLatin1String(other))));
+    if (!typed && !QDir().mkpath(projectFolder(name)))
+        QSKIP("this file system cannot hold the name");
     auto main = makeMainWindow();
-    onModal([name](QDialog* d) {
-        QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d))
-            qWarning("the New window did not become active");
-        Typing::intoFocus(name);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    clickIn(main.get(), "Btn_New");
-    QCOMPARE(m_ws->Name_Project, name);
-
-    // The main window shows the name as typed, not as markup.
     auto* nameLabel = child<QLabel>(main.get(), "L_Name_Conf_L2");
-    QCOMPARE(nameLabel->text(), name);
-    QVERIFY(nameLabel->sizeHint().width() >= nameLabel->fontMetrics().horizontalAdvance(name));
+    if (typed) {
+        onModal([name](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            if (!QTest::qWaitForWindowActive(d))
+                qWarning("the New window did not become active");
+            Typing::intoFocus(name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        clickIn(main.get(), "Btn_New");
+        QCOMPARE(m_ws->Name_Project, name);
+        QCOMPARE(nameLabel->text(), name);
+    }
 
-    // Open offers it and preselects it; OK keeps it.
+    // Open offers it, preselects it when it is active; choosing it and OK keeps it.
     QStringList listed;
     QString preselected;
     onModal([&](QDialog* d) {
@@ -330,13 +410,21 @@ void TestNewOpen::typedNameComesBackAsTyped() {
             listed << list->item(i)->text();
         preselected =
             list->selectedItems().value(0) ? list->selectedItems().value(0)->text() : QString();
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty())
+            list->setCurrentItem(found.first());
         clickIn(d, "Btn_OK");
     });
     clickIn(main.get(), "Btn_Open");
     QVERIFY2(listed.contains(name), qPrintable(listed.join(QLatin1Char('|'))));
-    QCOMPARE(preselected, name);
+    if (typed)
+        QCOMPARE(preselected, name);
     QCOMPARE(m_ws->Name_Project, name);
     QVERIFY(m_messages->shown.isEmpty());
+
+    // The main window shows the name as it is, not as markup.
+    QCOMPARE(nameLabel->text(), name);
+    QVERIFY(nameLabel->sizeHint().width() >= nameLabel->fontMetrics().horizontalAdvance(name));
 }
 
 void TestNewOpen::ctrlClickKeepsOneItemSelected() {

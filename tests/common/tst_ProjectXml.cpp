@@ -1,5 +1,6 @@
 #include "common/ProjectXml.h"
 
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "common/Workspace.h"
 #include "hart/HartVariableTable.h"
@@ -7,9 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestProjectXml : public QObject {
     Q_OBJECT
@@ -204,20 +202,19 @@ void TestProjectXml::readFileBounds() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("f.xml"));
-    const QByteArray native = QFile::encodeName(path);
     const qint64 limit = 1024 * 1024;
     if (file == QLatin1String("limit") || file == QLatin1String("huge")) {
         QVERIFY(TestFiles::write(path, "x"));
-        QVERIFY(::truncate(native.constData(),
-                           file == QLatin1String("limit") ? limit : limit + 1) == 0);
+        QVERIFY(QFile::resize(path, file == QLatin1String("limit") ? limit : limit + 1));
     } else if (file == QLatin1String("missing folder")) {
         path = dir.filePath(QStringLiteral("no/f.xml"));
     } else if (file == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (file == QLatin1String("pipe")) {
-        QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+        if (!makeFifo(path))
+            QSKIP("no FIFOs in the file system here");
     } else if (file == QLatin1String("device")) {
-        path = QStringLiteral("/dev/zero");
+        path = deviceFile();
     } else if (file == QLatin1String("through file")) {
         QVERIFY(TestFiles::write(path, "x"));
         path += QStringLiteral("/g.xml");

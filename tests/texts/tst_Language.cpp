@@ -95,13 +95,15 @@ void TestLanguage::laterLineWins() {
 void TestLanguage::encodings_data() {
     QTest::addColumn<QByteArray>("bytes");
     const QString content = lng("; remark\r\nSTR9 = <P>Caffè <P>\r\nSTR10 = Größe\r\n");
-    QStringEncoder latin("windows-1252");
     QStringEncoder le(QStringConverter::Utf16LE);
     QStringEncoder be(QStringConverter::Utf16BE);
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + content.toUtf8();
     QTest::newRow("utf-16le bom") << QByteArray("\xFF\xFE") + QByteArray(le(content));
     QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF") + QByteArray(be(content));
-    QTest::newRow("windows-1252") << QByteArray(latin(content));
+    // Spelled out: Qt builds without a Windows-1252 codec have no encoder for it either.
+    QTest::newRow("windows-1252") << QByteArray("; remark\r\nSTR9 = \xB6"
+                                                "Caff\xE8 \xB6\r\nSTR10 = Gr\xF6\xDF"
+                                                "e\r\n");
 }
 
 void TestLanguage::encodings() {
