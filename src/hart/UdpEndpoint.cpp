@@ -3,69 +3,10 @@
 #include "common/NumberReader.h"
 #include "common/UComon.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr int MaxDatagram = 65536;
-
-QString systemError(const char* what) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what),
-                                        QString::fromLocal8Bit(strerror(errno)));
-}
-
-} // namespace
-
 UdpEndpoint::UdpEndpoint(Receiver receiver) : m_receiver(std::move(receiver)) {}
 
 UdpEndpoint::~UdpEndpoint() {
     close();
-}
-
-bool UdpEndpoint::open() {
-    if (m_socket >= 0)
-        return true;
-    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (m_socket < 0) {
-        m_error = systemError("socket");
-        return false;
-    }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = 0;
-    socklen_t length = sizeof(local);
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-        ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_error = systemError("bind");
-        close();
-        return false;
-    }
-    m_localPort = ntohs(local.sin_port);
-    m_thread = std::thread([this] { receiveLoop(); });
-    return true;
-}
-
-void UdpEndpoint::close() {
-    if (m_thread.joinable()) {
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &wake, 1);
-        m_thread.join();
-    }
-    for (int* fd : {&m_socket, &m_wake[0], &m_wake[1]}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
-    m_localPort = 0;
 }
 
 bool UdpEndpoint::send(const QString& address, quint16 port, const QByteArray& datagram) {
@@ -75,34 +16,5 @@ bool UdpEndpoint::send(const QString& address, quint16 port, const QByteArray& d
     quint32 host = 0;
     for (const QString& part : parts)
         host = (host << 8) | quint32(NumberReader::readInt32(part, 0));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(host);
-    to.sin_port = htons(port);
-    const ssize_t sent = ::sendto(m_socket, datagram.constData(), size_t(datagram.size()), 0,
-                                  reinterpret_cast<sockaddr*>(&to), sizeof(to));
-    return sent == datagram.size();
-}
-
-void UdpEndpoint::receiveLoop() {
-    QByteArray buffer(MaxDatagram, '\0');
-    pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-    for (;;) {
-        fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents != 0)
-            return;
-        if (fds[0].revents & POLLNVAL)
-            return;
-        if (fds[0].revents & (POLLIN | POLLERR)) {
-            // A pending socket error is taken (and dropped) by the same read.
-            const ssize_t n = ::recv(m_socket, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT);
-            if (n >= 0 && m_receiver)
-                m_receiver(QByteArray(buffer.constData(), qsizetype(n)));
-        }
-    }
+    return sendTo(host, port, datagram);
 }

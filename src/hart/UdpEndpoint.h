@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -20,6 +21,8 @@ public:
     UdpEndpoint& operator=(const UdpEndpoint&) = delete;
 
     // Binds the socket and starts the receive thread. False with errorString() on failure.
+    // On Windows the system timer runs at 1 ms while the endpoint is open, so that the
+    // owner's 10 ms sleeps last 10 ms.
     bool open();
     // Stops the receive thread and closes the socket; safe to call twice.
     void close();
@@ -33,11 +36,15 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    // Sends to a parsed address (host byte order) through the open socket.
+    bool sendTo(quint32 host, quint16 port, const QByteArray& datagram);
     void receiveLoop();
 
     Receiver m_receiver;
-    int m_socket = -1;
-    int m_wake[2] = {-1, -1};
+    // The socket, and what wakes the receive thread (a pipe on POSIX; the socket's event and
+    // the stop event on Windows); -1 when closed.
+    qintptr m_socket = -1;
+    qintptr m_wake[2] = {-1, -1};
     quint16 m_localPort = 0;
     QString m_error;
     std::thread m_thread;

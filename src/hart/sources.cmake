@@ -8,6 +8,12 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UdpEndpoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UHART_Thread.cpp
 )
+if(WIN32)
+    target_sources(quorvin_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/UdpEndpoint_win.cpp)
+    target_link_libraries(quorvin_core PRIVATE ws2_32 winmm)
+else()
+    target_sources(quorvin_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/UdpEndpoint_posix.cpp)
+endif()
 target_sources(quorvin_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UHART_Scan.cpp
 )

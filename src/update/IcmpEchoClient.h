@@ -2,20 +2,19 @@
 
 #include "update/EchoClient.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
-
-class QSocketNotifier;
-class QTimer;
 
 // The ICMP echo client of this platform. On Linux it uses an unprivileged ICMP datagram
 // socket where the system allows one (net.ipv4.ping_group_range) and otherwise a raw ICMP
 // socket, which needs root. A raw socket also sees other echo traffic of the host (on
 // loopback even our own request), so a reply counts only when its type, identifier, sequence
-// number and source address match the request. A request does not block: its reply is picked
-// up by the event loop of the calling thread (which must be a QThread or the main thread), and
-// its absence is reported after the receive time-out or at settle().
+// number and source address match the request. On Windows it uses the system's ICMP service
+// (IcmpSendEcho2), which needs no administrator rights. A request does not block: its reply
+// is picked up by the event loop of the calling thread (which must be a QThread or the main
+// thread), and its absence is reported after the receive time-out or at settle().
 class IcmpEchoClient : public EchoClient {
 public:
     static constexpr int DefaultPayloadSize = 1024;
@@ -33,27 +32,30 @@ public:
     // "1.2.3", "1.2.3.256", " 1.2.3.4", "$C0.0.0.1", "host.example" -> none.
     static std::optional<quint32> parseAddress(const QString& host);
 
-    // Whether this process may open an ICMP socket of either kind; a reason when it may not.
+    // Whether this process may send echo requests (on Linux: open an ICMP socket of either
+    // kind); a reason when it may not.
     static bool available(QString* reason = nullptr);
 
 private:
-    // Reads what the socket holds; reports the request when its reply is among it.
+    // Takes what has arrived; reports the open request when its reply is among it.
     void readReplies();
     // Closes the open request and reports bytesReceived for it.
     void finish(int bytesReceived);
     // Closes the open request without a report.
     void close();
+    // The data bytes of a request: the letters A to Z, repeated.
+    QByteArray payload() const;
 
     int m_payloadSize;
     int m_receiveTimeoutMs;
     quint16 m_identifier;
     quint16 m_sequence = 0;
-
-    // The open request.
-    int m_fd = -1;
-    bool m_datagram = false;
-    quint32 m_target = 0;
     ReplyHandler m_onReply;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QTimer> m_timeout;
+
+    // The open request and what waits for its reply, as this platform keeps them.
+    struct Platform;
+    struct PlatformDeleter {
+        void operator()(Platform* platform) const;
+    };
+    std::unique_ptr<Platform, PlatformDeleter> m_platform;
 };

@@ -9,7 +9,11 @@ namespace ProgramRun {
 
 constexpr int UpdaterWaitLimitMs = 150000;
 
-// Path_Program + "/Ethernet_Update", with ".exe" on Windows.
+// The updater's file name on this platform: "Ethernet_Update.exe" on Windows,
+// "Ethernet_Update" elsewhere.
+QString updaterFileName();
+
+// Path_Program + "/" + updaterFileName().
 QString updaterProgram(const QString& pathProgram);
 
 // The updater to start for the job file in pathProgram: the one in pathProgram when it is
@@ -31,8 +35,10 @@ struct Outcome {
 // Starts program with the command-line text parameters in the configurator's own working
 // folder, then waits until it ends or waitLimitMs have passed, checking every 10 ms. When the
 // limit is reached the program keeps running. hidden asks for no window where the platform
-// shows one for a started program; it changes nothing here. The caller reports nothing of
-// the outcome to the user; tests read it.
+// shows one for a started program (Windows); it changes nothing elsewhere. On Windows the
+// shell starts the program, and each 10 ms check waits on the named event "HandleCed", which
+// another process may signal to cut one check short. The caller reports nothing of the
+// outcome to the user; tests read it.
 Outcome Start_Program(const QString& program, const QString& parameters, bool hidden,
                       int waitLimitMs = UpdaterWaitLimitMs);
 

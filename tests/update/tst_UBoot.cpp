@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "Typing.h"
 #include "common/Workspace.h"
+#include "update/ProgramRun.h"
 #include "update/UBoot.h"
 
 #include <QApplication>
@@ -337,7 +338,8 @@ void TestUBoot::updateWritesJobAndStartsUpdater() {
     QByteArray expected = TestFiles::read(TestFiles::data("update/job_option1_readback0.xml"));
     expected.replace("/opt/quorvin", m_dir->path().toUtf8());
     QCOMPARE(TestFiles::read(jobFile()), expected);
-    QCOMPARE(m_started, QStringList{m_ws->Path_Program + QStringLiteral("/Ethernet_Update||0")});
+    QCOMPARE(m_started,
+             QStringList{ProgramRun::updaterProgram(m_ws->Path_Program) + QStringLiteral("||0")});
     QVERIFY(m_boot->isVisible());
 
     // The next opening shows the remembered choices.

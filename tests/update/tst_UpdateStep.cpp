@@ -3,6 +3,7 @@
 #include "app/UQuorvinFirmWare.h"
 #include "common/Workspace.h"
 #include "update/IcmpEchoClient.h"
+#include "update/ProgramRun.h"
 #include "update/UBoot.h"
 
 #include <QApplication>
@@ -16,11 +17,14 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
 #include <csignal>
+#endif
 
 // Step 5 of the main window end to end: the banks of a fixture configuration are built, the
 // update window tests 127.0.0.1 with real echo requests, writes the job and runs a test
-// updater from the program folder.
+// updater from the program folder. Start_Program on its own runs the stand-in updater, on
+// every platform.
 class TestUpdateStep : public QObject {
     Q_OBJECT
 
@@ -28,8 +32,11 @@ private slots:
     void changeOfLanguageRetextsUpdateWindow();
     void step5_data();
     void step5();
+    void startProgram_data();
+    void startProgram();
 };
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Records that it ran, in which folder, with how many arguments, and the job it found.
@@ -54,6 +61,7 @@ bool running(qint64 pid) {
 }
 
 } // namespace
+#endif
 
 void TestUpdateStep::changeOfLanguageRetextsUpdateWindow() {
     QTemporaryDir dir;
@@ -75,6 +83,10 @@ void TestUpdateStep::step5_data() {
 }
 
 void TestUpdateStep::step5() {
+#ifdef Q_OS_WIN
+    QSKIP("the test updaters are shell scripts and are watched through /proc; on Windows "
+          "startProgram runs the stand-in updater instead");
+#else
     QFETCH(bool, lingers);
     QString reason;
     if (!IcmpEchoClient::available(&reason))
@@ -177,6 +189,43 @@ void TestUpdateStep::step5() {
              qPrintable(out + QString::fromUtf8(standIn.readAllStandardError())));
     QVERIFY2(out.contains(QLatin1String("bank1.bin (2048 bytes) at 0x7000")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("bank2.bin (114 bytes) at 0x80000")), qPrintable(out));
+#endif
+}
+
+void TestUpdateStep::startProgram_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("waitLimitMs");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("ended");
+
+    // The stand-in fails at once on a job file that is not there, so it ends within the wait.
+    const QString standIn = ProgramRun::updaterProgram(QStringLiteral(QUORVIN_BIN_DIR));
+    QTest::newRow("shown, ends") << standIn << false << 60000 << true << true;
+    QTest::newRow("hidden, ends") << standIn << true << 60000 << true << true;
+    QTest::newRow("no time left to wait") << standIn << false << 0 << true << false;
+    QTest::newRow("program missing")
+        << ProgramRun::updaterProgram(QStringLiteral(QUORVIN_TEST_DATA)) << false << 60000 << false
+        << false;
+}
+
+void TestUpdateStep::startProgram() {
+    QFETCH(QString, program);
+    QFETCH(bool, hidden);
+    QFETCH(int, waitLimitMs);
+    QFETCH(bool, started);
+#ifdef Q_OS_WIN
+    if (!started)
+        QSKIP("the shell shows a message box of its own for a program it cannot start");
+#endif
+    QTemporaryDir dir;
+    const QString job =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/Ethernet_Update.xml")));
+    const ProgramRun::Outcome outcome = ProgramRun::Start_Program(
+        program, QLatin1Char('"') + job + QLatin1Char('"'), hidden, waitLimitMs);
+    QCOMPARE(outcome.started, started);
+    QTEST(outcome.ended, "ended");
+    QCOMPARE(outcome.pid > 0, started);
 }
 
 QTEST_MAIN(TestUpdateStep)
