@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "update/ProgramRun.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
@@ -128,8 +129,8 @@ void TestEthernetUpdate::checksJob() {
 void TestEthernetUpdate::readsJobBesideItself() {
     QTemporaryDir dir;
     const QString folder = dir.path();
-    const QString program = folder + QStringLiteral("/Ethernet_Update");
-    QVERIFY(QFile::copy(QStringLiteral(QUORVIN_BIN_DIR "/Ethernet_Update"), program));
+    const QString program = ProgramRun::updaterProgram(folder);
+    QVERIFY(QFile::copy(ProgramRun::updaterProgram(QStringLiteral(QUORVIN_BIN_DIR)), program));
 
     // A job file that is not well-formed XML is refused with the parser's position.
     QVERIFY(TestFiles::write(folder + QStringLiteral("/Ethernet_Update.xml"), "<Ethernet_Update>"));

@@ -1,3 +1,4 @@
+#include "JobGolden.h"
 #include "ScriptedEcho.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -335,9 +336,7 @@ void TestUBoot::updateWritesJobAndStartsUpdater() {
     QCOMPARE(m_ws->IP_Address_Device, QStringLiteral("192.168.002.205"));
     QCOMPARE(m_ws->Last_Update_Option, 1);
     QCOMPARE(m_ws->Last_Read_Back, false);
-    QByteArray expected = TestFiles::read(TestFiles::data("update/job_option1_readback0.xml"));
-    expected.replace("/opt/quorvin", m_dir->path().toUtf8());
-    QCOMPARE(TestFiles::read(jobFile()), expected);
+    QCOMPARE(TestFiles::read(jobFile()), JobGolden::read(1, false, m_dir->path()));
     QCOMPARE(m_started,
              QStringList{ProgramRun::updaterProgram(m_ws->Path_Program) + QStringLiteral("||0")});
     QVERIFY(m_boot->isVisible());

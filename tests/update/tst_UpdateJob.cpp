@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "JobGolden.h"
 #include "TestFiles.h"
 #include "update/UpdateJob.h"
 
@@ -23,10 +24,6 @@ private slots:
     void unwritableJobKeepsOldFile();
 
 private:
-    static QString golden(int option, bool readBack) {
-        return TestFiles::data(
-            QStringLiteral("update/job_option%1_readback%2.xml").arg(option).arg(int(readBack)));
-    }
     static UpdateJob::Settings settings(int option, bool readBack) {
         UpdateJob::Settings s;
         s.ipAddress = QStringLiteral("192.168.002.205");
@@ -57,7 +54,7 @@ void TestUpdateJob::goldenJobs_data() {
 void TestUpdateJob::goldenJobs() {
     QFETCH(int, option);
     QFETCH(bool, readBack);
-    const QByteArray expected = TestFiles::read(golden(option, readBack));
+    const QByteArray expected = JobGolden::read(option, readBack);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(UpdateJob::build(settings(option, readBack)), expected);
 }
@@ -76,9 +73,8 @@ void TestUpdateJob::cliJob() {
                     &err),
              0);
     QVERIFY2(err.isEmpty(), qPrintable(err));
-    QByteArray expected = TestFiles::read(golden(option, readBack));
-    expected.replace("/opt/quorvin", dir.path().toUtf8());
-    QCOMPARE(TestFiles::read(dir.path() + QStringLiteral("/Ethernet_Update.xml")), expected);
+    QCOMPARE(TestFiles::read(dir.path() + QStringLiteral("/Ethernet_Update.xml")),
+             JobGolden::read(option, readBack, dir.path()));
 }
 
 void TestUpdateJob::cliUsage_data() {
@@ -110,9 +106,7 @@ void TestUpdateJob::cliUsage() {
              exitCode);
     const QByteArray job = TestFiles::read(dir.path() + QStringLiteral("/Ethernet_Update.xml"));
     if (exitCode == 0) {
-        QByteArray expected = TestFiles::read(golden(0, true));
-        expected.replace("/opt/quorvin", dir.path().toUtf8());
-        QCOMPARE(job, expected);
+        QCOMPARE(job, JobGolden::read(0, true, dir.path()));
     } else {
         QVERIFY(!err.isEmpty());
         QVERIFY(job.isEmpty());
@@ -124,7 +118,7 @@ void TestUpdateJob::newJobReplacesEarlierOne() {
     const QString path = dir.path() + QStringLiteral("/Ethernet_Update.xml");
     QVERIFY(UpdateJob::write(path, settings(0, true), nullptr));
     QVERIFY(UpdateJob::write(path, settings(2, false), nullptr));
-    QCOMPARE(TestFiles::read(path), TestFiles::read(golden(2, false)));
+    QCOMPARE(TestFiles::read(path), JobGolden::read(2, false));
 }
 
 void TestUpdateJob::unwritableJobKeepsOldFile() {
