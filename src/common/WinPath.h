@@ -6,15 +6,19 @@
 #include <cerrno>
 #include <string>
 
-// A path for the wide-character Win32 file functions: native separators, and absolute paths in
-// their long form ("\\?\C:\x", "\\?\UNC\server\share\x") so they may exceed MAX_PATH.
-// Used by the Windows files only.
+// A path for the wide-character Win32 file functions, with native separators. A path too long
+// for the ordinary form goes in the long one ("\\?\C:\x", "\\?\UNC\server\share\x"), which
+// may exceed MAX_PATH; shorter paths keep the ordinary form, in which reserved names such as
+// NUL still mean their devices. Used by the Windows files only.
 namespace WinPath {
+
+// Folders are limited to MAX_PATH less a file name of 8.3 form.
+constexpr int LongFrom = 248;
 
 inline std::wstring native(const QString& path) {
     QString p = QDir::toNativeSeparators(QDir::cleanPath(path));
-    if (p.startsWith(QLatin1String("\\\\?\\")))
-        ; // already long
+    if (p.size() < LongFrom || p.startsWith(QLatin1String("\\\\?\\")))
+        ; // short enough, or long already
     else if (p.startsWith(QLatin1String("\\\\")))
         p = QStringLiteral("\\\\?\\UNC\\") + p.mid(2);
     else if (p.size() >= 3 && p.at(1) == QLatin1Char(':') && p.at(2) == QLatin1Char('\\'))

@@ -94,7 +94,7 @@ void TestSafeSave::refused() {
     QVERIFY(!result);
     QCOMPARE(result.path, path);
     QCOMPARE(result.reason, reason);
-    QCOMPARE(result.message(), path + QStringLiteral(": ") + reason);
+    QCOMPARE(result.message(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     if (setup == QLatin1String("read-only") || setup == QLatin1String("no-permission"))
         QCOMPARE(TestFiles::read(path), QByteArray("old"));
     if (setup != QLatin1String("missing"))
@@ -170,7 +170,8 @@ void TestSafeSave::pairReplacesBoth() {
     QVERIFY(QFile::setPermissions(bank2, QFileDevice::ReadOwner));
     const SafeSave::Result result = SafeSave::writePair(bank1, "x", bank2, "y");
     QVERIFY(!result);
-    QCOMPARE(result.message(), bank2 + QStringLiteral(": Permission denied"));
+    QCOMPARE(result.message(),
+             QDir::toNativeSeparators(bank2) + QStringLiteral(": Permission denied"));
     QCOMPARE(TestFiles::read(bank1), QByteArray("new1"));
     QCOMPARE(folderEntries(dir.path()),
              (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
