@@ -182,8 +182,12 @@ void TestProgramFolders::updaterCommand() {
     QFETCH(bool, shippedGiven);
     QFETCH(bool, runsShipped);
     QTemporaryDir dir;
-    // A folder name that needs quoting on a command line.
+    // A folder name that needs quoting on a command line (Windows cannot hold '"' in one).
+#ifdef Q_OS_WIN
+    const QString program = dir.path() + QStringLiteral("/My Data/Quorvin");
+#else
     const QString program = dir.path() + QStringLiteral("/My \"Data\"/Quorvin");
+#endif
     const QString own = ProgramRun::updaterProgram(program);
     const QString shipped = dir.path() + QStringLiteral("/usr/lib/quorvin/") + updaterName();
     if (ownUpdater)
@@ -196,7 +200,8 @@ void TestProgramFolders::updaterCommand() {
     if (runsShipped) {
         QCOMPARE(command.program, shipped);
         QCOMPARE(QProcess::splitCommand(command.parameters),
-                 QStringList{program + QStringLiteral("/Ethernet_Update.xml")});
+                 QStringList{
+                     QDir::toNativeSeparators(program + QStringLiteral("/Ethernet_Update.xml"))});
     } else {
         QCOMPARE(command.program, own);
         QCOMPARE(command.parameters, QString());
@@ -218,7 +223,9 @@ void TestProgramFolders::shippedUpdaterReadsTheUsersJob() {
     QVERIFY(run.waitForFinished(30000));
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     QVERIFY2(
-        out.contains(QStringLiteral("job ") + program + QStringLiteral("/Ethernet_Update.xml")),
+        out.contains(QStringLiteral("job ") +
+                     QDir::toNativeSeparators(program + QStringLiteral("/Ethernet_Update.xml")) +
+                     QLatin1Char('\n')),
         qPrintable(out));
     QCOMPARE(run.exitCode(), 1); // the job is not well-formed
 }

@@ -216,7 +216,8 @@ void TestHartCsvWindow::importFormatFaultLeavesGrid() {
     m_messages.openAnswers << csv;
     pickFromContextMenu(1, [&] { pressMenuKey(); });
     QCOMPARE(m_messages.shown.size(), 2);
-    QCOMPARE(m_messages.last(), "error: " + m_ws->Lang_Texts[1259] + "\n" + csv +
+    QCOMPARE(m_messages.last(), "error: " + m_ws->Lang_Texts[1259] + "\n" +
+                                    QDir::toNativeSeparators(csv) +
                                     ":3: column 4 (Type): \"var\" is not empty or one of Var, "
                                     "Var Burst, Command");
     QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));

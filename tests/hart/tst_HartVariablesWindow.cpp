@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using Table = HartVariableTable;
 
@@ -104,17 +105,20 @@ private:
             .toImage();
     }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir>
+        m_dir; // fresh for each test: what one leaves behind never reaches the next
     Workspace* m_ws = nullptr;
     ScriptedMessages m_messages;
     TFHARTVariables* m_window = nullptr;
 };
 
 void TestHartVariablesWindow::init() {
-    m_ws = new Workspace(m_dir.path());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_ws = new Workspace(m_dir->path());
     m_ws->setupFolders();
     m_ws->Lang_Texts.Set_Default_Texts();
-    m_ws->Path_Project = m_dir.filePath(QStringLiteral("PROJECTS/P1"));
+    m_ws->Path_Project = m_dir->filePath(QStringLiteral("PROJECTS/P1"));
     QDir().mkpath(m_ws->Path_Project);
     m_ws->Set_Files();
     QVERIFY(TestFiles::write(m_ws->File_HART_Variables, TwoRowsFile));
@@ -127,6 +131,7 @@ void TestHartVariablesWindow::cleanup() {
     m_window = nullptr;
     delete m_ws;
     m_ws = nullptr;
+    m_dir.reset();
 }
 
 void TestHartVariablesWindow::modelPassesTester() {
@@ -526,7 +531,8 @@ void TestHartVariablesWindow::fullDiskKeepsWindowAndFile() {
     open();
     QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(m_messages.shown,
-             QStringList{"error: " + m_ws->File_HART_Variables + ": No space left on device"});
+             QStringList{"error: " + QDir::toNativeSeparators(m_ws->File_HART_Variables) +
+                         ": No space left on device"});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
 }
@@ -536,8 +542,8 @@ void TestHartVariablesWindow::folderInPlaceOfTheFile() {
     QVERIFY(QDir().mkpath(m_ws->File_HART_Variables));
     open();
     QCOMPARE(m_messages.shown,
-             QStringList{"error: " + m_ws->File_HART_Variables + "\nIs a directory"});
-    QVERIFY(QDir(m_ws->File_HART_Variables).removeRecursively());
+             QStringList{"error: " + QDir::toNativeSeparators(m_ws->File_HART_Variables) +
+                         "\nIs a directory"});
 }
 
 void TestHartVariablesWindow::destroyedWithOpenEditor() {

@@ -255,7 +255,8 @@ void TestUSaveBincc::malformedXmlStops() {
     ConfigurationImage image;
     QString error;
     QVERIFY(!image.Compile_Banks(parGen(), hartVariables(), &error));
-    QVERIFY2(error.startsWith(config() + QLatin1Char('/') + file + QStringLiteral(": ")),
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(config() + QLatin1Char('/') + file) +
+                              QStringLiteral(": ")),
              qPrintable(error));
     QVERIFY2(error.endsWith(position), qPrintable(error));
     QCOMPARE(image.Bank1_Length, 0);
@@ -295,7 +296,8 @@ void TestUSaveBincc::hartBankMustFitItsBuffer() {
     QVERIFY(fileWithParams(room + 1));
     QString error;
     QVERIFY(!image.Compile_Banks(parGen(), hartVariables(), &error));
-    QCOMPARE(error, hartVariables() + QStringLiteral(": the HART bank would exceed 524288 bytes"));
+    QCOMPARE(error, QDir::toNativeSeparators(hartVariables()) +
+                        QStringLiteral(": the HART bank would exceed 524288 bytes"));
     QCOMPARE(image.Bank2_Length, 0);
     QCOMPARE(image.Bank2_Image.size(), ConfigurationImage::Bank2_Capacity);
 }
@@ -314,24 +316,24 @@ void TestUSaveBincc::saveCreatesBinFolder() {
 // files already there stay whole and no new bank is written beside them.
 void TestUSaveBincc::saveFailureNamesFileAndReason_data() {
     QTest::addColumn<QString>("blocked");
-    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("reason");
     QTest::newRow("bin is a file") << "bin"
-                                   << "bin: Not a directory";
+                                   << "Not a directory";
     QTest::newRow("bank1.bin read-only") << "bin/bank1.bin"
-                                         << "bin/bank1.bin: Permission denied";
+                                         << "Permission denied";
     QTest::newRow("bank2.bin read-only") << "bin/bank2.bin"
-                                         << "bin/bank2.bin: Permission denied";
+                                         << "Permission denied";
 }
 
 void TestUSaveBincc::saveFailureNamesFileAndReason() {
     QFETCH(QString, blocked);
-    QFETCH(QString, reported);
+    QFETCH(QString, reason);
     const QString path = config() + QLatin1Char('/') + blocked;
     QVERIFY(TestFiles::write(path, "old"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     QString error;
     QVERIFY(!build(QStringLiteral("two_rows"), &error));
-    QCOMPARE(error, config() + QLatin1Char('/') + reported);
+    QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     QCOMPARE(TestFiles::read(path), QByteArray("old"));
     // Neither bank, nor a temporary file, is left beside the blocked one.
     if (blocked != QLatin1String("bin"))

@@ -83,25 +83,28 @@ void TestUpdateDevice::writesBanks() {
 void TestUpdateDevice::failureKeepsOldBanks_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("blocked");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("broken ParGen.xml")
-        << "broken_pargen"
-        << ""
-        << "ParGen.xml: Opening and ending tag mismatch. (line 2, column 30)";
-    QTest::newRow("broken HART_Variables.xml")
-        << "broken_hart"
-        << ""
-        << "HART_Variables.xml: Unexpected '<'. (line 4, column 1)";
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("broken ParGen.xml") << "broken_pargen"
+                                       << ""
+                                       << "ParGen.xml"
+                                       << "Opening and ending tag mismatch. (line 2, column 30)";
+    QTest::newRow("broken HART_Variables.xml") << "broken_hart"
+                                               << ""
+                                               << "HART_Variables.xml"
+                                               << "Unexpected '<'. (line 4, column 1)";
     QTest::newRow("bank2.bin read-only") << "two_rows"
                                          << "bank2.bin"
-                                         << "bin/bank2.bin: Permission denied";
+                                         << "bin/bank2.bin"
+                                         << "Permission denied";
 }
 
 // The banks of an earlier build stay as they were, so the converter never gets a mix.
 void TestUpdateDevice::failureKeepsOldBanks() {
     QFETCH(QString, fixture);
     QFETCH(QString, blocked);
-    QFETCH(QString, message);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
     QVERIFY(TestFiles::write(bank("bank1.bin"), "old bank 1"));
     QVERIFY(TestFiles::write(bank("bank2.bin"), "old bank 2"));
     if (!blocked.isEmpty())
@@ -110,7 +113,8 @@ void TestUpdateDevice::failureKeepsOldBanks() {
     QVERIFY(ImageFixtures::copyInto(fixture, m_ws->Path_Project));
     QVERIFY(!press());
     // A bank that cannot be written is named under the text that says what failed.
-    const QString located = m_ws->Path_Project + QLatin1Char('/') + message;
+    const QString located = QDir::toNativeSeparators(m_ws->Path_Project + QLatin1Char('/') + file) +
+                            QStringLiteral(": ") + reason;
     const QString shown =
         blocked.isEmpty() ? located : m_ws->Lang_Texts[60] + QLatin1Char('\n') + located;
     QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + shown));

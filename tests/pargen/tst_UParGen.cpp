@@ -55,6 +55,8 @@ private:
     void showEditor();
     void writeFile(const ParGenFile& values);
     QString filePath() const { return m_ws->File_ParGen; }
+    // The file as a message names it.
+    QString shownPath() const { return QDir::toNativeSeparators(filePath()); }
     template <typename T> T* child(const char* name) {
         T* widget = m_window->findChild<T*>(QLatin1String(name));
         if (!widget)
@@ -474,7 +476,7 @@ void TestUParGen::fullDiskKeepsWindowAndFile() {
     showEditor();
     replaceText(edit("E_PROFINET_IP1"), QStringLiteral("10"));
     click("Btn_OK");
-    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + filePath() +
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + shownPath() +
                                             QStringLiteral(": No space left on device")});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(filePath()), old);
@@ -484,7 +486,7 @@ void TestUParGen::unreadableFileIsReported() {
     // A folder in the file's place is no missing file: the editor says so and keeps it.
     QVERIFY(QDir().mkpath(filePath()));
     showEditor();
-    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + filePath() +
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + shownPath() +
                                             QStringLiteral("\nIs a directory")});
     QVERIFY(QFileInfo(filePath()).isDir());
 }

@@ -1,5 +1,6 @@
 #include "ConverterSim.h"
 
+#include "common/Console.h"
 #include "common/NumberReader.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ bool readKindValue(const QString& text, int fallback, QList<ConverterSim::Kind>*
 } // namespace
 
 int main(int argc, char* argv[]) {
+    Console::useBinaryUtf8();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -1,5 +1,7 @@
 #include "JobCheck.h"
 
+#include "common/Console.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
@@ -8,6 +10,7 @@
 // program) and prints what it would load where. Loads nothing. Exit 0 when every operation
 // could be loaded, 1 otherwise.
 int main(int argc, char* argv[]) {
+    Console::useBinaryUtf8();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
