@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include <cstdio>
-
 namespace {
 
 const char Usage[] = "usage: quorvin [--help | --version]\n";
@@ -31,25 +29,26 @@ int answerCommandLine(const QStringList& arguments, bool final) {
         Console::attachToParent();
         const QString why = parser.errorText().isEmpty() ? QStringLiteral("unexpected argument")
                                                          : parser.errorText();
-        std::fprintf(stderr, "quorvin: %s\n%s", why.toLocal8Bit().constData(), Usage);
+        Console::write(stderr, ("quorvin: " + why + "\n" + Usage).toUtf8().toStdString());
         return 2;
     }
     if (parser.isSet(help) || parser.isSet(version))
         Console::attachToParent();
     if (parser.isSet(help)) {
-        std::fputs(Usage, stdout);
-        std::fputs("\nThe configurator of the Velmar SW40518 PROFINET / HART Master converter.\n\n"
-                   "  -h, --help   prints this help\n"
-                   "  --version    prints the program's version\n\n"
-                   "Its files (Quorvin.xml, MASTER, PROJECTS, LANGUAGE) live beside the program\n"
-                   "in a portable copy. Installed, it keeps them in $XDG_DATA_HOME/Quorvin\n"
-                   "(by default ~/.local/share/Quorvin) on Linux and in\n"
-                   "%LOCALAPPDATA%\\Quorvin on Windows. quorvin-cli is the command-line tool.\n",
-                   stdout);
+        Console::write(stdout, Usage);
+        Console::write(
+            stdout, "\nThe configurator of the Velmar SW40518 PROFINET / HART Master converter.\n\n"
+                    "  -h, --help   prints this help\n"
+                    "  --version    prints the program's version\n\n"
+                    "Its files (Quorvin.xml, MASTER, PROJECTS, LANGUAGE) live beside the program\n"
+                    "in a portable copy. Installed, it keeps them in $XDG_DATA_HOME/Quorvin\n"
+                    "(by default ~/.local/share/Quorvin) on Linux and in\n"
+                    "%LOCALAPPDATA%\\Quorvin on Windows. quorvin-cli is the command-line tool.\n");
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("quorvin %s\n", Quorvin::ProgramVersion.toUtf8().constData());
+        Console::write(stdout,
+                       ("quorvin " + Quorvin::ProgramVersion + "\n").toUtf8().toStdString());
         return 0;
     }
     return -1;

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/HeadlessPlatform.h"
 #include "common/Console.h"
 #include "common/Constants.h"
 
@@ -149,8 +150,8 @@ int main(int argc, char* argv[]) {
     Console::useBinaryUtf8();
     std::unique_ptr<QCoreApplication> app;
     if (needsGui(argc, argv)) {
-        // Nothing is shown: the offscreen platform works with and without a display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Nothing is shown, with or without a display.
+        qputenv("QT_QPA_PLATFORM", Cli::headlessPlatform());
         previousHandler = qInstallMessageHandler(quietHandler);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -173,8 +173,8 @@ void TestReportMenu::failedWriteIsShown() {
     });
     QCOMPARE(m_messages.shown.size(), 2);
     QVERIFY2(m_messages.last().startsWith(
-                 QStringLiteral("error: The commissioning report was not written: ") + target +
-                 QStringLiteral(": ")),
+                 QStringLiteral("error: The commissioning report was not written: ") +
+                 QDir::toNativeSeparators(target) + QStringLiteral(": ")),
              qPrintable(m_messages.last()));
     QVERIFY(!QFileInfo::exists(target));
 }

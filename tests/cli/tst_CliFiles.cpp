@@ -106,7 +106,8 @@ void TestCliFiles::writers() {
     QFETCH(QString, disk);
     QFETCH(QString, reason);
     SmallDisk small;
-    QUORVIN_REQUIRE_DISK(small);
+    if (disk != QLatin1String("missing folder")) // any folder will do for a missing one
+        QUORVIN_REQUIRE_DISK(small);
     QTemporaryDir dir;
     // Every command writes onto the small disk: the GSDML file, the banks in the configuration
     // folder's bin, the job in the program folder.
@@ -140,8 +141,8 @@ void TestCliFiles::writers() {
 
     const Run run = cli(args);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err,
-             QStringLiteral("quorvin-cli: cannot write %1: %2\n").arg(targets.first(), reason));
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot write %1: %2\n")
+                          .arg(QDir::toNativeSeparators(targets.first()), reason));
     for (const QString& target : targets) {
         if (disk == QLatin1String("missing folder"))
             QVERIFY(!QFileInfo::exists(target));
@@ -200,7 +201,8 @@ void TestCliFiles::unreadableConfiguration() {
         const QString verb = command == QLatin1String("gsdml")
                                  ? QStringLiteral("cannot read")
                                  : QStringLiteral("cannot build from");
-        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n").arg(verb, parGen, reason));
+        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n")
+                              .arg(verb, QDir::toNativeSeparators(parGen), reason));
     }
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("G.xml"))));
     QVERIFY(!QFileInfo::exists(config + QStringLiteral("/bin")));
@@ -257,7 +259,8 @@ void TestCliFiles::boundedReading() {
         const QString verb = command == QLatin1String("gsdml")
                                  ? QStringLiteral("cannot read")
                                  : QStringLiteral("cannot build from");
-        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n").arg(verb, parGen, reason));
+        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n")
+                              .arg(verb, QDir::toNativeSeparators(parGen), reason));
     }
 }
 
@@ -292,6 +295,8 @@ void TestCliFiles::languageFileBounds() {
         QVERIFY(TestFiles::write(language, "STR1 = x\r\n") &&
                 QFile::resize(language, 17 * 1024 * 1024));
     }
+    // Given as the platform spells paths: the file argument is echoed as given.
+    language = QDir::toNativeSeparators(language);
     const Run run = cli({QStringLiteral("texts"), QStringLiteral("--language"), language});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot read %1: %2\n").arg(language, reason));
@@ -313,18 +318,21 @@ void TestCliFiles::checkReportsRowsBeyond100() {
 
 void TestCliFiles::bankMessages_data() {
     QTest::addColumn<QString>("bin");
-    QTest::addColumn<QString>("message"); // %1: the configuration folder
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("file"); // in the configuration folder, named by %1 of the message
     QTest::newRow("read-only bank") << "read-only"
-                                    << "cannot write %1/bin/bank1.bin: Permission denied";
-    QTest::newRow("dangling bin link")
-        << "dangling"
-        << "cannot write %1/bin: a link to a folder that is not there";
+                                    << "cannot write %1: Permission denied"
+                                    << "bin/bank1.bin";
+    QTest::newRow("dangling bin link") << "dangling"
+                                       << "cannot write %1: a link to a folder that is not there"
+                                       << "bin";
 }
 
 void TestCliFiles::bankMessages() {
     // The path once, the reason in the system's words.
     QFETCH(QString, bin);
     QFETCH(QString, message);
+    QFETCH(QString, file);
     QTemporaryDir dir;
     QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), ParGen));
     const QString bank1 = dir.filePath(QStringLiteral("bin/bank1.bin"));
@@ -334,11 +342,14 @@ void TestCliFiles::bankMessages() {
     } else {
         QVERIFY(
             QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("bin"))));
+        if (!QFileInfo(dir.filePath(QStringLiteral("bin"))).isSymbolicLink())
+            QSKIP("no symbolic links for a normal user here (Windows makes a shortcut file)");
     }
     const Run run = cli({QStringLiteral("build"), dir.path()});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err,
-             QStringLiteral("quorvin-cli: ") + message.arg(dir.path()) + QLatin1Char('\n'));
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: ") +
+                          message.arg(QDir::toNativeSeparators(dir.filePath(file))) +
+                          QLatin1Char('\n'));
     if (bin == QLatin1String("read-only"))
         QCOMPARE(TestFiles::read(bank1), QByteArray("old"));
 }

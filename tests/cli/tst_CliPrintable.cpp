@@ -78,6 +78,10 @@ void TestCliPrintable::echoedNamesAreEscaped() {
     QFETCH(QString, command);
     QFETCH(QString, name);
     QFETCH(QByteArray, parGen);
+#ifdef Q_OS_WIN
+    if (!parGen.isEmpty())
+        QSKIP("Windows cannot hold control characters in a file name");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     if (!parGen.isEmpty())

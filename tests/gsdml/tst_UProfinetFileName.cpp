@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,10 +93,14 @@ void TestProfinetFileName::layoutAndTexts() {
     QCOMPARE(w.L_XML_Fix2->x(), 447);
     QCOMPARE(w.L_FixPart_1->x(), w.L_XML_Fix1->x());
     QCOMPARE(w.L_FixPart_2->x(), 447);
-    QVERIFY(w.L_XML_Fix1->geometry().right() < 179);
-    QVERIFY(w.E_XML_User->geometry().right() < 447);
-    QVERIFY(w.L_XML_Fix2->geometry().right() < 540);
     QCOMPARE(w.L_XML_Fix1->y(), w.L_XML_Fix2->y());
+    QVERIFY(w.E_XML_User->geometry().right() < 447);
+    // The fixed parts are as wide as their text.
+    if (QFontInfo(w.L_XML_Fix1->font()).family().isEmpty())
+        QSKIP("no font to measure text with: the offscreen platform on Windows reads fonts only "
+              "from Qt's lib/fonts");
+    QVERIFY(w.L_XML_Fix1->geometry().right() < 179);
+    QVERIFY(w.L_XML_Fix2->geometry().right() < 540);
 }
 
 void TestProfinetFileName::okBuildsNameAndKeepsUserPart() {

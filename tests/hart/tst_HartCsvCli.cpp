@@ -76,7 +76,8 @@ void TestHartCsvCli::exportCsv() {
     // A target that cannot be written: named, exit 1.
     run = CliRun::run({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.errText(), "quorvin-cli: cannot write " + path("no/such/folder/out.csv") +
+    QCOMPARE(run.errText(), "quorvin-cli: cannot write " +
+                                QDir::toNativeSeparators(path("no/such/folder/out.csv")) +
                                 ": No such file or directory\n");
 
     // A file the editor cannot load: its reason, exit 1.

@@ -48,16 +48,21 @@ void TestCliBuild::failures_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("file"); // in the temporary folder, named by %1 of the message
     QTest::newRow("no folder") << QStringList() << "" << 2
-                               << "usage: quorvin-cli build CONFIG_DIR\n";
+                               << "usage: quorvin-cli build CONFIG_DIR\n"
+                               << "";
     QTest::newRow("two folders") << QStringList{"a", "b"} << "" << 2
-                                 << "usage: quorvin-cli build CONFIG_DIR\n";
-    QTest::newRow("missing folder") << QStringList{"missing"} << "" << 1
-                                    << "quorvin-cli: %1/missing: no such configuration folder\n";
+                                 << "usage: quorvin-cli build CONFIG_DIR\n"
+                                 << "";
+    QTest::newRow("missing folder")
+        << QStringList{"missing"} << "" << 1 << "quorvin-cli: %1: no such configuration folder\n"
+        << "missing";
     QTest::newRow("broken ParGen.xml")
         << QStringList{"conf"} << "broken_pargen" << 1
-        << "quorvin-cli: cannot build from %1/conf/ParGen.xml: Opening and ending tag "
-           "mismatch. (line 2, column 30)\n";
+        << "quorvin-cli: cannot build from %1: Opening and ending tag mismatch. (line 2, column "
+           "30)\n"
+        << "conf/ParGen.xml";
 }
 
 void TestCliBuild::failures() {
@@ -65,12 +70,15 @@ void TestCliBuild::failures() {
     QFETCH(QString, fixture);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(QString, file);
     if (!fixture.isEmpty())
         QVERIFY(ImageFixtures::copyInto(fixture, m_dir->filePath(QStringLiteral("conf"))));
+    // Given as the platform spells paths: the folder argument is echoed as given.
     for (QString& arg : args)
-        arg = m_dir->filePath(arg);
+        arg = QDir::toNativeSeparators(m_dir->filePath(arg));
     QCOMPARE(run(args), exitCode);
-    QCOMPARE(m_err, message.contains(QLatin1String("%1")) ? message.arg(m_dir->path()) : message);
+    QCOMPARE(m_err, file.isEmpty() ? message
+                                   : message.arg(QDir::toNativeSeparators(m_dir->filePath(file))));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("conf/bin"))));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("missing"))));
 }

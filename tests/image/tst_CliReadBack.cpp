@@ -28,6 +28,8 @@ private slots:
 private:
     int run(const QStringList& args);
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The same path as messages show it.
+    QString shown(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
     // A configuration folder with ParGen.xml and HART_Variables.xml as given.
     void writeConfig(const QString& name, const QByteArray& parGen, const QByteArray& hart);
 
@@ -174,13 +176,13 @@ void TestCliReadBack::restoreRefuses() {
     writeConfig("conf", ParGenA, hart({}));
     QCOMPARE(run({"restore", banks, path("conf")}), 1);
     QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: exists (--force replaces it)\n")
-                        .arg(path("conf/ParGen.xml")));
+                        .arg(shown("conf/ParGen.xml")));
     QCOMPARE(TestFiles::read(path("conf/ParGen.xml")), ParGenA);
     QCOMPARE(run({"restore", banks, path("conf"), "--force"}), 0);
     QCOMPARE(run({"diff", path("conf"), banks}), 0);
 
     QCOMPARE(run({"restore", path("missing"), path("other")}), 1);
-    QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: no such folder\n").arg(path("missing")));
+    QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: no such folder\n").arg(shown("missing")));
     QCOMPARE(run({"restore", banks}), 2);
 }
 
@@ -223,18 +225,24 @@ void TestCliReadBack::diffBanks() {
 void TestCliReadBack::diffErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("file"); // in the temporary folder, named by %1 of the message
     QTest::newRow("missing folder")
-        << QStringList{"diff", "missing", "."} << "quorvin-cli: %1/missing: no such folder\n";
+        << QStringList{"diff", "missing", "."} << "quorvin-cli: %1: no such folder\n"
+        << "missing";
     QTest::newRow("broken configuration")
-        << QStringList{"diff", "broken", "banks"} << "quorvin-cli: %1/broken/ParGen.xml: ";
+        << QStringList{"diff", "broken", "banks"} << "quorvin-cli: %1: "
+        << "broken/ParGen.xml";
     QTest::newRow("damaged banks") << QStringList{"diff", "conf", "banks"}
-                                   << "quorvin-cli: %1/banks: damaged banks: bank1.bin is 3 bytes";
-    QTest::newRow("one folder") << QStringList{"diff", "conf"} << "usage: quorvin-cli diff A B\n";
+                                   << "quorvin-cli: %1: damaged banks: bank1.bin is 3 bytes"
+                                   << "banks";
+    QTest::newRow("one folder") << QStringList{"diff", "conf"} << "usage: quorvin-cli diff A B\n"
+                                << "";
 }
 
 void TestCliReadBack::diffErrors() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
+    QFETCH(QString, file);
     writeConfig("conf", ParGenA, hart({}));
     QVERIFY(TestFiles::write(path("broken/ParGen.xml"), "<Par_Gen>"));
     QVERIFY(TestFiles::write(path("banks/bank1.bin"), "abc"));
@@ -243,8 +251,8 @@ void TestCliReadBack::diffErrors() {
     for (int i = 1; i < args.size(); ++i)
         args[i] = path(args[i]);
     QCOMPARE(run(args), 2);
-    if (message.contains(QLatin1String("%1")))
-        message = message.arg(m_dir->path());
+    if (!file.isEmpty())
+        message = message.arg(shown(file));
     QVERIFY2(m_err.startsWith(message), qPrintable(m_err));
     QCOMPARE(m_out, QString());
 }

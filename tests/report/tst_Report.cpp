@@ -154,34 +154,43 @@ void TestReport::pdfAndHtmlFiles() {
     QVERIFY(TestFiles::read(htmlFile).startsWith("<!DOCTYPE html>"));
 
     QVERIFY(!CommissioningReport::write(config(), m_dir->filePath("sheet.txt"), m_texts, &error));
-    QCOMPARE(error, m_dir->filePath("sheet.txt") + ": the report is written as .pdf or .html");
+    QCOMPARE(error, QDir::toNativeSeparators(m_dir->filePath("sheet.txt")) +
+                        ": the report is written as .pdf or .html");
     QVERIFY(
         !CommissioningReport::write(config(), m_dir->filePath("no/sheet.pdf"), m_texts, &error));
-    QVERIFY(error.startsWith(m_dir->filePath("no/sheet.pdf") + ": "));
+    QVERIFY(error.startsWith(QDir::toNativeSeparators(m_dir->filePath("no/sheet.pdf")) + ": "));
 }
 
 void TestReport::command_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("pdf") << QStringList{"plant", "out.pdf"} << 0 << "";
-    QTest::newRow("html") << QStringList{"plant", "out.html"} << 0 << "";
+    QTest::addColumn<QString>("file"); // in the temporary folder, named by %1 of the message
+    QTest::newRow("pdf") << QStringList{"plant", "out.pdf"} << 0 << ""
+                         << "";
+    QTest::newRow("html") << QStringList{"plant", "out.html"} << 0 << ""
+                          << "";
     QTest::newRow("other suffix") << QStringList{"plant", "out.txt"} << 2
-                                  << "quorvin-cli: %1/out.txt: OUT ends in .pdf or .html\n"
-                                     "usage: quorvin-cli report CONFIG_DIR OUT\n";
+                                  << "quorvin-cli: %1: OUT ends in .pdf or .html\n"
+                                     "usage: quorvin-cli report CONFIG_DIR OUT\n"
+                                  << "out.txt";
     QTest::newRow("missing folder")
-        << QStringList{"missing", "out.pdf"} << 1 << "quorvin-cli: %1/missing: no such folder\n";
+        << QStringList{"missing", "out.pdf"} << 1 << "quorvin-cli: %1: no such folder\n"
+        << "missing";
     QTest::newRow("broken ParGen.xml")
-        << QStringList{"broken", "out.pdf"} << 1 << "quorvin-cli: %1/broken/ParGen.xml: ";
+        << QStringList{"broken", "out.pdf"} << 1 << "quorvin-cli: %1: "
+        << "broken/ParGen.xml";
 }
 
 void TestReport::command() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(QString, file);
     QVERIFY(TestFiles::write(m_dir->filePath("broken/ParGen.xml"), "<Par_Gen>"));
+    // Given as the platform spells paths: an argument is echoed as given.
     for (QString& arg : args)
-        arg = m_dir->filePath(arg);
+        arg = QDir::toNativeSeparators(m_dir->filePath(arg));
     // Without a display and with a platform that cannot start here: the command needs neither.
     CliRun::Options options;
     options.environment = QProcessEnvironment::systemEnvironment();
@@ -192,12 +201,17 @@ void TestReport::command() {
     QVERIFY(cli.finished);
     QCOMPARE(cli.exitCode, exitCode);
     const QString err = cli.errText();
-    if (message.contains("%1"))
-        message = message.arg(m_dir->path());
+    if (!file.isEmpty())
+        message = message.arg(QDir::toNativeSeparators(m_dir->filePath(file)));
     QVERIFY2(message.isEmpty() || err.startsWith(message), qPrintable(err));
     if (exitCode == 0) {
         QCOMPARE(err, QString());
-        QVERIFY(TestFiles::read(args.at(1)).size() > 1000);
+        const QByteArray written = TestFiles::read(args.at(1));
+        QVERIFY(written.size() > 1000);
+        if (args.at(1).endsWith(QLatin1String(".pdf"))) {
+            // The sheet holds text: the fonts it is set in are embedded.
+            QVERIFY(written.contains("/FontFile2 "));
+        }
     } else {
         QVERIFY(!QFileInfo::exists(args.at(1)));
     }

@@ -153,6 +153,10 @@ private slots:
         f.addLanguage(QStringLiteral("~Temporary"));
         QVERIFY(QDir().mkdir(f.languagePath("Folder.lng")));
         QVERIFY(QFile::link(f.languagePath("delta.lng"), f.languagePath("Linked.lng")));
+        // Windows gives a normal user no symbolic link: QFile::link makes a shortcut there, a
+        // plain file that would be listed.
+        if (!QFileInfo(f.languagePath("Linked.lng")).isSymbolicLink())
+            QVERIFY(QFile::remove(f.languagePath("Linked.lng")));
         QVERIFY(TestFiles::write(f.languagePath("Upper.LNG"), ""));
         QVERIFY(TestFiles::write(f.languagePath("notes.txt"), ""));
         QVERIFY(TestFiles::write(f.languagePath(".hidden.lng"), ""));
