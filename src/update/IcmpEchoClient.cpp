@@ -11,6 +11,17 @@ IcmpEchoClient::~IcmpEchoClient() {
     close();
 }
 
+bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QString* error) {
+    close();
+    const std::optional<quint32> address = parseAddress(host);
+    if (!address) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is no IPv4 address").arg(host);
+        return false;
+    }
+    return send(*address, onReply, error);
+}
+
 std::optional<quint32> IcmpEchoClient::parseAddress(const QString& host) {
     const QStringList parts = host.split(QLatin1Char('.'));
     if (parts.size() != 4)

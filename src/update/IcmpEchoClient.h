@@ -37,6 +37,8 @@ public:
     static bool available(QString* reason = nullptr);
 
 private:
+    // Sends one echo request to address (host order) as this platform does; see ping().
+    bool send(quint32 address, const ReplyHandler& onReply, QString* error);
     // Takes what has arrived; reports the open request when its reply is among it.
     void readReplies();
     // Closes the open request and reports bytesReceived for it.

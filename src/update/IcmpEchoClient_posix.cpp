@@ -77,14 +77,7 @@ bool IcmpEchoClient::available(QString* reason) {
     return true;
 }
 
-bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QString* error) {
-    close();
-    const std::optional<quint32> address = parseAddress(host);
-    if (!address) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is no IPv4 address").arg(host);
-        return false;
-    }
+bool IcmpEchoClient::send(quint32 address, const ReplyHandler& onReply, QString* error) {
     bool datagram = false;
     const int fd = openIcmpSocket(&datagram, error);
     if (fd < 0)
@@ -101,7 +94,7 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
 
     sockaddr_in target{};
     target.sin_family = AF_INET;
-    target.sin_addr.s_addr = htonl(*address);
+    target.sin_addr.s_addr = htonl(address);
     if (::sendto(fd, packet.constData(), size_t(packet.size()), 0,
                  reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
         if (error)

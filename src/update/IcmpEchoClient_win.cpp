@@ -80,14 +80,7 @@ bool IcmpEchoClient::available(QString* reason) {
     return true;
 }
 
-bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QString* error) {
-    close();
-    const std::optional<quint32> address = parseAddress(host);
-    if (!address) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is no IPv4 address").arg(host);
-        return false;
-    }
+bool IcmpEchoClient::send(quint32 address, const ReplyHandler& onReply, QString* error) {
     if (!m_platform) {
         m_platform.reset(new Platform);
         QObject::connect(&m_platform->notifier, &QWinEventNotifier::activated,
@@ -121,7 +114,7 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
                                     qsizetype(sizeof(IO_STATUS_BLOCK)) + 64,
                                 '\0');
     const DWORD answered = ::IcmpSendEcho2(
-        platform.icmp, request->event, nullptr, nullptr, qToBigEndian(*address),
+        platform.icmp, request->event, nullptr, nullptr, qToBigEndian(address),
         request->data.data(), WORD(request->data.size()), nullptr, request->reply.data(),
         DWORD(request->reply.size()), DWORD(m_receiveTimeoutMs));
     if (answered == 0) {
