@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const LangTexts& texts = Fuzz::defaultTexts();
 
     QDomDocument doc;
-    QString error;
-    const bool parsed = ProjectXml::parse(input, doc, &error);
-    FUZZ_CHECK(parsed || !error.isEmpty(), "a refused file has a reason");
+    const FileOutcome parsed = ProjectXml::parseDocument(input, doc);
+    FUZZ_CHECK(parsed || (parsed.what() == FileOutcome::Malformed && !parsed.detail().isEmpty()),
+               "a refused file has a reason");
 
     ParGenFile loaded;
-    QString loadError;
-    const ParGenFile::LoadResult result = ParGenFile::load(file, loaded, &loadError);
-    FUZZ_CHECK((result == ParGenFile::LoadResult::Loaded) == parsed,
-               "the file loads exactly when it parses");
+    const FileOutcome result = ParGenFile::load(file, loaded);
+    FUZZ_CHECK(result.ok() == parsed.ok(), "the file loads exactly when it parses");
+    FUZZ_CHECK(result.message() == parsed.at(file).message(),
+               "a refused file names itself and the parser's reason");
     const QString check = ParGenRules::checkFile(file, texts);
     if (!parsed) {
         FUZZ_CHECK(loaded == ParGenFile(), "a refused file leaves the values untouched");
@@ -35,14 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     FUZZ_CHECK(check == ParGenRules::Controllo_Dati(values, texts),
                "check reports the editor's message");
 
-    QString saveError;
-    FUZZ_CHECK(values.save(file, &saveError), "the values are saved");
+    FUZZ_CHECK(values.save(file), "the values are saved");
     const QByteArray saved = Fuzz::readFile(file);
     FUZZ_CHECK(saved == values.toXml(), "the saved file holds toXml()");
 
     ParGenFile reloaded;
-    FUZZ_CHECK(ParGenFile::load(file, reloaded, &loadError) == ParGenFile::LoadResult::Loaded,
-               "a saved file loads");
+    FUZZ_CHECK(ParGenFile::load(file, reloaded), "a saved file loads");
     for (int f = 0; f < ParGenFile::FieldCount; ++f) {
         const auto field = ParGenFile::Field(f);
         FUZZ_CHECK(reloaded.text(field) == values.text(field), "save then load keeps every value");

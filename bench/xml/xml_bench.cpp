@@ -4,7 +4,7 @@
 // exactly as deep as allowed, read whole, and the 64 MB limit with 300,000 HART rows.
 // Run: build/bin/bench_xml [runs]
 #include "common/ProjectXml.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -64,15 +64,15 @@ int main(int argc, char** argv) {
         const QString path = dir.filePath(QLatin1String(f.name) + QStringLiteral(".xml"));
         if (!writeFile(path, f.bytes))
             return 1;
-        ProjectXml::Read result = ProjectXml::Read::Done;
+        FileOutcome result;
         const double ms = median(runs, [&] {
             QDomDocument doc;
-            result = ProjectXml::load(path, doc, nullptr);
+            result = ProjectXml::loadDocument(path, doc);
         });
         if (flatMs == 0)
             flatMs = ms;
         std::printf("%-12s %10lld %8s %10.1f %6.2f\n", f.name, qint64(f.bytes.size()),
-                    result == ProjectXml::Read::Done ? "read" : "refused", ms, ms / flatMs);
+                    result ? "read" : "refused", ms, ms / flatMs);
     }
 
     // The largest HART file the reader accepts in practice: 300,000 rows (about 60 MB).
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     int ignored = 0;
     const double hartMs = median(std::min(runs, 3), [&] {
         HartVariableTable table;
-        ignored = table.load(hartPath).ignoredRows;
+        HartVariableFile::load(hartPath, table, &ignored);
     });
     std::printf("HART file of %lld bytes, 300000 rows: %.0f ms (%d rows beyond 100 reported)\n",
                 qint64(rows.size()), hartMs, ignored);

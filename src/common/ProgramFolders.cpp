@@ -2,6 +2,7 @@
 
 #include "common/ProgramFoldersPlatform.h"
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 #include "texts/ULanguage.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ Layout resolve(const QString& executableFolder, const QProcessEnvironment& env) 
     } else if (!canWriteIn(exe)) {
         layout.userFolder = true;
         layout.shippedLanguage = exe + QStringLiteral("/LANGUAGE");
-        layout.shippedUpdater = exe + QLatin1Char('/') + Platform::updaterName();
+        layout.shippedUpdater = exe + QLatin1Char('/') + updaterFileName();
     }
     layout.programFolder = layout.userFolder ? Platform::userDataFolder(env) : exe;
     return layout;
@@ -48,9 +49,8 @@ void prepare(const Layout& layout) {
             continue;
         // Shipped languages and flags are read with the language files' bound.
         QByteArray bytes;
-        if (ProjectXml::readFile(file.filePath(), LangTexts::MaxLanguageFileSize, bytes, nullptr) ==
-            ProjectXml::Read::Done)
-            ProjectXml::saveFile(target, bytes, nullptr);
+        if (ProjectXml::readBytes(file.filePath(), LangTexts::MaxLanguageFileSize, bytes))
+            SafeSave::write(target, bytes);
     }
 }
 

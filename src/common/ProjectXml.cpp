@@ -2,198 +2,162 @@
 
 #include "common/Constants.h"
 #include "common/FileReadPlatform.h"
-#include "common/SafeSave.h"
+#include "common/XmlDocumentBuilder.h"
 
-#include "common/SystemError.h"
-
-#include <QFile>
 #include <QXmlStreamReader>
 #include <cerrno>
 
 namespace ProjectXml {
 
-bool parse(const QByteArray& data, QDomDocument& doc, QString* error) {
-    return parse(data, doc, error, nullptr);
+namespace {
+
+// The depth guard: refuses an element below MaxDepth levels before anything of it is built.
+bool admitElement(QXmlStreamReader& reader, int openElements) {
+    if (openElements < MaxDepth)
+        return true;
+    reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
+    return false;
 }
 
-bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit) {
-    // The document is built from a stream reader rather than QDomDocument::setContent, which
-    // drops text made only of blanks: a value of "   " must read back as "   ", not as "".
-    // Blank text between elements (indentation) carries no meaning and is left out.
-    // Text arriving in pieces (around entity references) is collected and becomes one node
-    // when the next node starts, so a long text costs time linear in its length.
-    QXmlStreamReader reader(data);
-    QDomDocument built(QStringLiteral(""));
-    QDomNode current = built;
-    QList<QString> pendingBlanks; // per open element: blank text seen while it had no child
-    QString openText;             // the text being collected as current's last child
-    bool textOpen = false;
-    // The limited element while it is open: children kept so far, and whether the last
-    // child dropped was text (a run of text is one node).
-    bool limitSeen = false;
-    bool inLimited = false;
-    int kept = 0;
-    bool droppedText = false;
-    // True when the token belongs to the limited element directly and is beyond its limit;
-    // otherwise counts it as kept when it starts a new child.
-    auto dropChild = [&](bool text) {
-        if (!inLimited || pendingBlanks.size() != limit->depth)
-            return false;
-        if (kept < limit->keep) {
-            ++kept;
-            return false;
+// Applies a ChildLimit: decides which child nodes of the limited element are built and counts
+// the others. A run of text is one node, and the blanks after dropped text go with it.
+class ChildFilter {
+public:
+    explicit ChildFilter(ChildLimit* limit) : m_limit(limit) {}
+
+    // Whether a new child node of the element open at depth is built (text: a text node).
+    bool keep(int depth, bool text) {
+        if (!inLimited(depth))
+            return true;
+        if (m_kept < m_limit->keep) {
+            ++m_kept;
+            return true;
         }
-        if (!text || !droppedText)
-            ++limit->dropped;
-        droppedText = text;
-        return true;
-    };
-    auto closeText = [&] {
-        if (textOpen)
-            current.appendChild(built.createTextNode(openText));
-        textOpen = false;
-        openText.clear();
+        if (!text || !m_droppedText)
+            ++m_limit->dropped;
+        m_droppedText = text;
+        return false;
+    }
+
+    // Whether blanks in the element open at depth belong to dropped text.
+    bool dropsBlanks(int depth) const { return m_droppedText && inLimited(depth); }
+
+    // An element opened at depth: the first at the limit's depth and name is the limited one.
+    void opened(int depth, QStringView name) {
+        if (m_limit && m_phase == Phase::Before && depth == m_limit->depth &&
+            name == m_limit->name) {
+            m_phase = Phase::Inside;
+            m_limit->dropped = 0;
+        }
+    }
+
+    // The element open at depth is closing.
+    void closing(int depth) {
+        if (inLimited(depth))
+            m_phase = Phase::After;
+    }
+
+private:
+    enum class Phase { Before, Inside, After };
+
+    bool inLimited(int depth) const { return m_phase == Phase::Inside && depth == m_limit->depth; }
+
+    ChildLimit* m_limit;
+    Phase m_phase = Phase::Before;
+    int m_kept = 0;
+    bool m_droppedText = false;
+};
+
+} // namespace
+
+FileOutcome parseDocument(const QByteArray& data, QDomDocument& doc, ChildLimit* limit) {
+    QXmlStreamReader reader(data);
+    XmlDocumentBuilder builder;
+    ChildFilter children(limit);
+    // A node that is not text ends the open text, whether it is built or dropped.
+    auto keepNode = [&] {
+        builder.closeText();
+        return children.keep(builder.depth(), false);
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            if (pendingBlanks.size() >= MaxDepth) {
-                reader.raiseError(
-                    QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
+        case QXmlStreamReader::StartElement:
+            if (!admitElement(reader, builder.depth()))
                 break;
-            }
-            closeText();
-            if (dropChild(false)) {
+            if (!keepNode()) {
                 reader.skipCurrentElement();
                 break;
             }
-            QDomElement element = built.createElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute& a : reader.attributes())
-                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
-            if (!pendingBlanks.isEmpty())
-                pendingBlanks.last().clear();
-            current = current.appendChild(element);
-            pendingBlanks.append(QString());
-            if (limit && !limitSeen && pendingBlanks.size() == limit->depth &&
-                reader.qualifiedName() == limit->name) {
-                limitSeen = inLimited = true;
-                limit->dropped = 0;
-            }
+            builder.startElement(reader.qualifiedName().toString(), reader.attributes());
+            children.opened(builder.depth(), reader.qualifiedName());
             break;
-        }
         case QXmlStreamReader::EndElement:
-            closeText();
-            if (inLimited && limit && pendingBlanks.size() == limit->depth)
-                inLimited = false;
-            if (!pendingBlanks.isEmpty() && !pendingBlanks.last().isEmpty() &&
-                !current.hasChildNodes())
-                current.appendChild(built.createTextNode(pendingBlanks.last()));
-            if (!pendingBlanks.isEmpty())
-                pendingBlanks.removeLast();
-            current = current.parentNode();
+            children.closing(builder.depth());
+            builder.endElement();
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA()) {
-                closeText();
-                if (dropChild(false))
-                    break;
-                current.appendChild(built.createCDATASection(reader.text().toString()));
+                if (keepNode())
+                    builder.cdata(reader.text().toString());
             } else if (reader.isWhitespace()) {
-                if (droppedText && inLimited && pendingBlanks.size() == limit->depth)
-                    break;
-                if (textOpen)
-                    openText += reader.text();
-                else if (!pendingBlanks.isEmpty() && !current.hasChildNodes())
-                    pendingBlanks.last() += reader.text();
-            } else {
-                if (!textOpen && dropChild(true))
-                    break;
-                if (!textOpen && !pendingBlanks.isEmpty()) {
-                    openText = pendingBlanks.last();
-                    pendingBlanks.last().clear();
-                }
-                openText += reader.text();
-                textOpen = true;
+                if (!children.dropsBlanks(builder.depth()))
+                    builder.blanks(reader.text());
+            } else if (builder.textOpen() || children.keep(builder.depth(), true)) {
+                builder.text(reader.text());
             }
             break;
         case QXmlStreamReader::Comment:
-            closeText();
-            if (dropChild(false))
-                break;
-            if (!pendingBlanks.isEmpty())
-                pendingBlanks.last().clear();
-            current.appendChild(built.createComment(reader.text().toString()));
+            if (keepNode())
+                builder.comment(reader.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            closeText();
-            if (dropChild(false))
-                break;
-            if (!pendingBlanks.isEmpty())
-                pendingBlanks.last().clear();
-            current.appendChild(
-                built.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                  reader.processingInstructionData().toString()));
+            if (keepNode())
+                builder.processingInstruction(reader.processingInstructionTarget().toString(),
+                                              reader.processingInstructionData().toString());
             break;
         default:
             break;
         }
     }
-    if (reader.hasError()) {
-        if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)")
-                         .arg(reader.errorString())
-                         .arg(reader.lineNumber())
-                         .arg(reader.columnNumber());
-        return false;
-    }
-    doc = built;
-    return true;
+    if (reader.hasError())
+        return FileOutcome::malformed(QString(), reader.errorString(), int(reader.lineNumber()),
+                                      int(reader.columnNumber()));
+    doc = builder.document();
+    return FileOutcome::done();
 }
 
-Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* reason) {
-    auto fail = [reason](const QString& why) {
-        if (reason)
-            *reason = why;
-        return Read::Failed;
-    };
-    auto system = [&fail](int error) { return fail(SystemError::text(error)); };
+FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     Platform::ReadHandle file;
     if (const int error = file.open(path))
-        return error == ENOENT ? Read::Missing : system(error);
+        return error == ENOENT ? FileOutcome::missing(path) : FileOutcome::unreadable(path, error);
     if (file.kind == Platform::ReadHandle::Kind::Folder)
-        return system(EISDIR);
+        return FileOutcome::notRegularFile(path, EISDIR);
     if (file.kind != Platform::ReadHandle::Kind::Regular)
-        return fail(QStringLiteral("not a regular file"));
+        return FileOutcome::notRegularFile(path);
     if (file.size > maxBytes)
-        return fail(QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024)));
+        return FileOutcome::tooLarge(path, maxBytes);
     QByteArray data(qsizetype(file.size), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < data.size()) {
         qint64 got = 0;
         if (const int error = file.read(data.data() + filled, data.size() - filled, &got))
-            return system(error);
+            return FileOutcome::unreadable(path, error);
         if (got == 0)
             break; // the file shrank meanwhile
         filled += got;
     }
     data.truncate(filled);
     bytes = data;
-    return Read::Done;
+    return FileOutcome::done(path);
 }
 
-Read load(const QString& path, QDomDocument& doc, QString* error) {
+FileOutcome loadDocument(const QString& path, QDomDocument& doc) {
     QByteArray bytes;
-    const Read read = readFile(path, MaxFileSize, bytes, error);
-    if (read != Read::Done)
+    const FileOutcome read = readBytes(path, MaxFileSize, bytes);
+    if (!read)
         return read;
-    return parse(bytes, doc, error) ? Read::Done : Read::Failed;
-}
-
-bool loadFile(const QString& path, QDomDocument& doc, QString* error) {
-    const Read read = load(path, doc, error);
-    if (read == Read::Missing && error)
-        *error = SystemError::text(ENOENT);
-    return read == Read::Done;
+    const FileOutcome parsed = parseDocument(bytes, doc);
+    return parsed.at(path);
 }
 
 QDomElement root(const QDomDocument& doc) {
@@ -219,13 +183,6 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
     if (parent.isNull())
         return std::nullopt;
     return plainText(parent.firstChildElement(name));
-}
-
-bool saveFile(const QString& path, const QByteArray& bytes, QString* error) {
-    const SafeSave::Result result = SafeSave::write(path, bytes);
-    if (!result && error)
-        *error = result.message();
-    return result.ok;
 }
 
 void writeText(QXmlStreamWriter& xml, const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
@@ -19,11 +21,6 @@ namespace ProjectXml {
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 constexpr int MaxDepth = 32;
 
-// Parses bytes. On failure returns false and sets error to the parser's message with its
-// position, e.g. "unexpected end of file (line 3, column 1)", or for a 33rd level
-// "elements nested deeper than 32 levels (line 1, column 331)".
-bool parse(const QByteArray& data, QDomDocument& doc, QString* error);
-
 // A list the program reads only so far: the first element at depth (1 is the root) named name
 // gets its first keep child nodes built; the others are only counted in dropped. With
 // {2, "HART_Variables", 100} a file of 300,000 rows costs the memory of 100.
@@ -33,21 +30,21 @@ struct ChildLimit {
     int keep = 0;
     int dropped = 0;
 };
-bool parse(const QByteArray& data, QDomDocument& doc, QString* error, ChildLimit* limit);
 
-enum class Read { Done, Missing, Failed };
+// Parses bytes into doc. A fault is Malformed with the parser's message and its position
+// (the outcome has no path: the caller names the file with at()), e.g.
+// "unexpected end of file" at line 3, column 1, or for a 33rd level "elements nested deeper
+// than 32 levels" at line 1, column 331.
+FileOutcome parseDocument(const QByteArray& data, QDomDocument& doc, ChildLimit* limit = nullptr);
 
-// Reads a whole file of at most maxBytes. Missing: nothing at path. Failed, with the reason:
-// the file cannot be opened (e.g. "Permission denied"), it is no regular file (a folder, a
-// pipe, a device), it is larger than maxBytes, or reading fails.
-Read readFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* reason);
+// The bounded reader: a whole file of at most maxBytes. Missing: nothing at path;
+// NotRegularFile: a folder ("Is a directory"), pipe or device; TooLarge; Unreadable with the
+// system's error when opening or reading fails.
+FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes);
 
-// Reads and parses a project file: Missing when there is none, Failed with the reason or the
-// parser's message, Done with doc filled.
-Read load(const QString& path, QDomDocument& doc, QString* error);
-
-// As load, but a missing file is a failure too ("No such file or directory").
-bool loadFile(const QString& path, QDomDocument& doc, QString* error);
+// Reads and parses a project file: Missing when there is none, a failure of the reader or
+// the parser, or Done with doc filled.
+FileOutcome loadDocument(const QString& path, QDomDocument& doc);
 
 // The document's root: its first top-level node, after an XML declaration if one stands
 // first. A null element when that node is not an element.
@@ -60,10 +57,6 @@ std::optional<QString> childText(const QDomElement& parent, const QString& name)
 
 // The plain text of an element itself, by the same rule.
 std::optional<QString> plainText(const QDomElement& element);
-
-// Writes bytes to path through SafeSave: the old file stays whole when anything fails. On
-// failure sets error to "PATH: REASON".
-bool saveFile(const QString& path, const QByteArray& bytes, QString* error);
 
 // Writes text as element content so that it reads back unchanged: a carriage return goes out
 // as "&#13;" (a raw one would be read as a line feed); tabs and line feeds stay as they are.

@@ -1,19 +1,13 @@
 #include "common/SafeSave.h"
 
 #include "common/SafeSavePlatform.h"
-#include "common/SystemError.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 
 namespace SafeSave {
-
-QString Result::message() const {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
-}
 
 namespace {
 
@@ -29,13 +23,16 @@ QString besideName(const QString& target, const QString& suffix) {
 // A file written and synced under a temporary name beside its target, not yet in place.
 class Staged {
 public:
-    Staged(const QString& path, const QByteArray& bytes) : m_path(path) { stage(bytes); }
+    Staged(const QString& path, const QByteArray& bytes)
+        : m_path(path), m_failure(FileOutcome::done(path)) {
+        stage(bytes);
+    }
     ~Staged() { discard(); }
     Staged(const Staged&) = delete;
     Staged& operator=(const Staged&) = delete;
 
-    bool ok() const { return m_failure.ok; }
-    const Result& failure() const { return m_failure; }
+    bool ok() const { return m_failure.ok(); }
+    const FileOutcome& failure() const { return m_failure; }
     const QString& target() const { return m_target.path; }
     bool targetExisted() const { return m_target.existed; }
 
@@ -56,9 +53,8 @@ public:
 
 private:
     bool fail(int error) {
-        m_failure = Result::failure(m_path, error == Platform::NotRegularFile
-                                                ? QStringLiteral("not a regular file")
-                                                : SystemError::text(error));
+        m_failure = error == Platform::NotRegularFile ? FileOutcome::notRegularFile(m_path)
+                                                      : FileOutcome::cannotWrite(m_path, error);
         return false;
     }
 
@@ -81,20 +77,20 @@ private:
     QString m_path;
     Platform::Target m_target;
     QString m_temp;
-    Result m_failure;
+    FileOutcome m_failure;
 };
 
 } // namespace
 
-Result write(const QString& path, const QByteArray& bytes) {
+FileOutcome write(const QString& path, const QByteArray& bytes) {
     Staged file(path, bytes);
     if (file.ok())
         file.commit();
     return file.failure();
 }
 
-Result writePair(const QString& path1, const QByteArray& bytes1, const QString& path2,
-                 const QByteArray& bytes2) {
+FileOutcome writePair(const QString& path1, const QByteArray& bytes1, const QString& path2,
+                      const QByteArray& bytes2) {
     Staged first(path1, bytes1);
     if (!first.ok())
         return first.failure();
@@ -123,7 +119,7 @@ Result writePair(const QString& path1, const QByteArray& bytes1, const QString& 
     }
     if (!backup.isEmpty())
         Platform::remove(backup);
-    return Result();
+    return FileOutcome::done(path1);
 }
 
 } // namespace SafeSave

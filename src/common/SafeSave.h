@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,35 +10,21 @@
 // the new file in place of the old one. Whatever fails, the old file stays byte for byte as it
 // was and the result names the file and gives the system's reason:
 //
-//   const SafeSave::Result r = SafeSave::write(path, bytes);
+//   const FileOutcome r = SafeSave::write(path, bytes);
 //   if (!r)
-//       show(r.path, r.reason);   // "/x/ParGen.xml", "No space left on device"
+//       show(r.message());   // "/x/ParGen.xml: No space left on device"
 //
 // An existing file without write permission for its owner is refused ("Permission denied"),
 // also for root, as are a folder in the file's place, a missing folder, and a device, pipe or
 // socket in the file's place ("not a regular file"), which is never replaced.
 namespace SafeSave {
 
-struct Result {
-    bool ok = true;
-    QString path;   // the file that failed, with "/" separators
-    QString reason; // the system's reason, e.g. "No space left on device"
-
-    explicit operator bool() const { return ok; }
-    // "PATH: REASON", the path in the platform's separators.
-    QString message() const;
-
-    static Result failure(const QString& path, const QString& reason) {
-        return Result{false, path, reason};
-    }
-};
-
 // Replaces path with bytes, or leaves it as it was.
-Result write(const QString& path, const QByteArray& bytes);
+FileOutcome write(const QString& path, const QByteArray& bytes);
 
 // Replaces two files that belong together (the two banks): both are written and synced before
 // either is renamed, so after a failure both old files are in place (or both new ones).
-Result writePair(const QString& path1, const QByteArray& bytes1, const QString& path2,
-                 const QByteArray& bytes2);
+FileOutcome writePair(const QString& path1, const QByteArray& bytes1, const QString& path2,
+                      const QByteArray& bytes2);
 
 } // namespace SafeSave

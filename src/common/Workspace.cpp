@@ -1,6 +1,7 @@
 #include "common/Workspace.h"
 
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void Workspace::readSettings() {
     Enable_Internet = Enable_Update = Enable_Jump_Field_Tables = Double_Click_Auto_Size = false;
 
     QDomDocument doc;
-    if (ProjectXml::load(settingsFile(), doc, nullptr) != ProjectXml::Read::Done)
+    if (!ProjectXml::loadDocument(settingsFile(), doc))
         return;
     const QDomElement root = ProjectXml::root(doc);
     auto entry = [&root](const char* group, const char* element) {
@@ -70,7 +71,10 @@ bool Workspace::Save_Setting(QString* error) const {
     ProjectXml::writeTextElement(xml, QStringLiteral("Double_Click_Auto_Size"),
                                  flag(Double_Click_Auto_Size));
     xml.writeEndElement();
-    return ProjectXml::saveFile(settingsFile(), file.finish(), error);
+    const FileOutcome saved = SafeSave::write(settingsFile(), file.finish());
+    if (!saved && error)
+        *error = saved.message();
+    return saved.ok();
 }
 
 bool Workspace::isSafeConfigurationName(const QString& name) {

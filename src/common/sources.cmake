@@ -10,11 +10,14 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SafeSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SafeSavePlatform.h
     ${CMAKE_CURRENT_LIST_DIR}/FileReadPlatform.h
+    ${CMAKE_CURRENT_LIST_DIR}/FileMessages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileOutcome.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemError.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UComon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserMessages.h
     ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Workspace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlDocumentBuilder.cpp
 )
 
 # Where the platforms differ: one file per platform.

@@ -1,6 +1,8 @@
 #include "texts/ULanguage.h"
 
+#include "common/NumberReader.h"
 #include "common/ProjectXml.h"
+#include "common/UComon.h"
 #include "common/Windows1252.h"
 
 #include <QFile>
@@ -63,6 +65,28 @@ const DefaultText DefaultTexts[] = {
     {70, "Look in:"},
     {71, "File name:"},
     {72, "Files of type:"},
+    {73, "not a regular file"},
+    {74, "larger than %1 MB"},
+    {75, "%1 (line %2, column %3)"},
+    {76, "Operation not permitted"},
+    {77, "No such file or directory"},
+    {78, "Input/output error"},
+    {79, "No such device or address"},
+    {80, "Resource temporarily unavailable"},
+    {81, "Cannot allocate memory"},
+    {82, "Permission denied"},
+    {83, "Device or resource busy"},
+    {84, "File exists"},
+    {85, "Invalid cross-device link"},
+    {86, "Not a directory"},
+    {87, "Is a directory"},
+    {88, "Invalid argument"},
+    {89, "Too many open files"},
+    {90, "File too large"},
+    {91, "No space left on device"},
+    {92, "Read-only file system"},
+    {93, "File name too long"},
+    {94, "line %1: %2"},
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
     {102, "Name of the new Configuration"},
@@ -302,38 +326,6 @@ const DefaultText DefaultTexts[] = {
 
 const QChar Pilcrow(0x00B6);
 
-// Removes leading and trailing characters whose code is 32 or less.
-QString trimControl(const QString& s) {
-    int begin = 0;
-    int end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
-// A decimal integer with an optional sign and nothing else.
-bool readDecimal(const QString& s, int* value) {
-    if (s.isEmpty())
-        return false;
-    int i = 0;
-    if (s.at(0) == QLatin1Char('+') || s.at(0) == QLatin1Char('-'))
-        i = 1;
-    if (i >= s.size())
-        return false;
-    for (int k = i; k < s.size(); ++k) {
-        if (s.at(k).unicode() < '0' || s.at(k).unicode() > '9')
-            return false;
-    }
-    bool ok = false;
-    const int v = s.toInt(&ok, 10);
-    if (!ok)
-        return false;
-    *value = v;
-    return true;
-}
-
 } // namespace
 
 void LangTexts::Set_Default_Texts() {
@@ -364,17 +356,10 @@ QString LangTexts::decodeLanguageFile(const QByteArray& bytes) {
 }
 
 bool LangTexts::readLanguageBytes(const QString& fileName, QByteArray& bytes, QString* reason) {
-    switch (ProjectXml::readFile(fileName, MaxLanguageFileSize, bytes, reason)) {
-    case ProjectXml::Read::Missing:
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
-        return false;
-    case ProjectXml::Read::Failed:
-        return false;
-    case ProjectXml::Read::Done:
-        break;
-    }
-    return true;
+    const FileOutcome read = ProjectXml::readBytes(fileName, MaxLanguageFileSize, bytes);
+    if (!read && reason)
+        *reason = read.reason();
+    return read.ok();
 }
 
 bool LangTexts::Read_Language_File(const QString& fileName, QString* reason) {
@@ -390,7 +375,7 @@ namespace {
 // One line of a language file as the reader takes it: the index and the text it sets, or
 // false when the line sets nothing (see Read_Language_File in the header for examples).
 bool parseLanguageLine(const QString& raw, int* index, QString* text) {
-    const QString line = trimControl(raw);
+    const QString line = UComon::trimControl(raw);
     if (!line.startsWith(QLatin1String("STR")))
         return false;
     const int eq = line.indexOf(QLatin1Char('='));
@@ -400,23 +385,21 @@ bool parseLanguageLine(const QString& raw, int* index, QString* text) {
     const int count = eq - 4;
     if (count <= 0)
         return false;
-    int i = 0;
-    if (!readDecimal(trimControl(line.mid(3, count)), &i))
+    const std::optional<int> i = NumberReader::readDecimal(UComon::trimControl(line.mid(3, count)));
+    if (!i || *i < 0 || *i >= LangTexts::Capacity)
         return false;
-    if (i < 0 || i >= LangTexts::Capacity)
-        return false;
-    QString t = trimControl(line.mid(eq + 1));
+    QString t = UComon::trimControl(line.mid(eq + 1));
     if (t.isEmpty())
         return false;
     const int remark = t.indexOf(QLatin1String("/#/"));
     if (remark >= 0)
-        t = trimControl(t.left(remark));
+        t = UComon::trimControl(t.left(remark));
     if (t.startsWith(Pilcrow))
         t.remove(0, 1);
     const int quote = t.indexOf(Pilcrow);
     if (quote >= 0)
         t.truncate(quote);
-    *index = i;
+    *index = *i;
     *text = t;
     return true;
 }
@@ -478,7 +461,7 @@ QByteArray LangTexts::defaultsAsLanguageFile() {
                           "leading and trailing blanks.\r\n");
     for (int i = 0; i < Capacity; ++i) {
         const QString t = defaults.at(i);
-        const bool quote = t.isEmpty() || trimControl(t) != t || t.startsWith(Pilcrow) ||
+        const bool quote = t.isEmpty() || UComon::trimControl(t) != t || t.startsWith(Pilcrow) ||
                            t.contains(QLatin1String("/#/"));
         out += QStringLiteral("STR%1 = ").arg(i);
         out += quote ? Pilcrow + t + Pilcrow : t;

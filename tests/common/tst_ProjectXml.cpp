@@ -3,7 +3,7 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "common/Workspace.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
 #include "pargen/ParGenFile.h"
 
 #include <QTemporaryDir>
@@ -18,31 +18,29 @@ private slots:
     void childText();
     void parseErrorHasPosition();
     void builderWritesExactBytes();
-    void failedSaveKeepsOldFile();
-    void readOnlyTargetRefused();
     void nestingLimit();
     void childLimit_data();
     void childLimit();
-    void readFileBounds_data();
-    void readFileBounds();
+    void readBytesBounds_data();
+    void readBytesBounds();
     void controlCharactersSurvive_data();
     void controlCharactersSurvive();
 };
 
 void TestProjectXml::rootSkipsDeclaration() {
     QDomDocument doc;
-    QVERIFY(ProjectXml::parse("<?xml version=\"1.0\"?><Par_Gen><a>1</a></Par_Gen>", doc, nullptr));
+    QVERIFY(ProjectXml::parseDocument("<?xml version=\"1.0\"?><Par_Gen><a>1</a></Par_Gen>", doc));
     QCOMPARE(ProjectXml::root(doc).tagName(), QStringLiteral("Par_Gen"));
-    QVERIFY(ProjectXml::parse("<!--c--><Par_Gen/>", doc, nullptr));
+    QVERIFY(ProjectXml::parseDocument("<!--c--><Par_Gen/>", doc));
     QVERIFY(ProjectXml::root(doc).isNull()); // the first node is a comment, not an element
 }
 
 void TestProjectXml::indentationIsNotContent() {
     // Blank text between elements is no node, so a list of rows holds its rows only.
     QDomDocument doc;
-    QVERIFY(ProjectXml::parse("<HART>\n <HART_Variables>\n  <row A=\" x \"/>\n  <row/>\n"
-                              " </HART_Variables>\n</HART>\n<!--SW_VERSION = 1.001-->",
-                              doc, nullptr));
+    QVERIFY(ProjectXml::parseDocument("<HART>\n <HART_Variables>\n  <row A=\" x \"/>\n  <row/>\n"
+                                      " </HART_Variables>\n</HART>\n<!--SW_VERSION = 1.001-->",
+                                      doc));
     const QDomElement list =
         ProjectXml::root(doc).firstChildElement(QStringLiteral("HART_Variables"));
     QCOMPARE(list.childNodes().size(), 2);
@@ -67,7 +65,15 @@ void TestProjectXml::childText_data() {
     QTest::newRow("blanks around entity") << QByteArray("<r><a> &lt; </a></r>") << true << " < ";
     QTest::newRow("blank between entities")
         << QByteArray("<r><a>x &amp; &amp; y</a></r>") << true << "x & & y";
+    // Under an external DTD an unknown reference is a token of its own, so the text around it
+    // arrives in pieces that make one value.
+    QTest::newRow("blanks around unknown reference")
+        << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r><a> &e; </a></r>") << true << "  ";
+    QTest::newRow("text around unknown references")
+        << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r><a>x &e; &e; y</a></r>") << true << "x   y";
     QTest::newRow("cdata") << QByteArray("<r><a><![CDATA[x<y]]></a></r>") << true << "x<y";
+    QTest::newRow("blanks before cdata")
+        << QByteArray("<r><a> <![CDATA[x]]></a></r>") << true << "x";
     QTest::newRow("indented child") << QByteArray("<r><a>\n  <b/>\n</a></r>") << false << "";
     QTest::newRow("indented document") << QByteArray("<r>\n  <a>1</a>\n</r>") << true << "1";
 }
@@ -77,7 +83,7 @@ void TestProjectXml::childText() {
     QFETCH(bool, present);
     QFETCH(QString, text);
     QDomDocument doc;
-    QVERIFY(ProjectXml::parse(xml, doc, nullptr));
+    QVERIFY(ProjectXml::parseDocument(xml, doc));
     const auto value = ProjectXml::childText(ProjectXml::root(doc), QStringLiteral("a"));
     QCOMPARE(value.has_value(), present);
     if (present)
@@ -85,10 +91,16 @@ void TestProjectXml::childText() {
 }
 
 void TestProjectXml::parseErrorHasPosition() {
+    // A fault leaves the document as it was and has no path: the caller names the file.
     QDomDocument doc;
-    QString error;
-    QVERIFY(!ProjectXml::parse("<r>\n<a>1</b></r>", doc, &error));
-    QVERIFY2(error.contains(QStringLiteral("(line 2, column")), qPrintable(error));
+    QVERIFY(ProjectXml::parseDocument("<old/>", doc));
+    const FileOutcome parsed = ProjectXml::parseDocument("<r>\n<a>1</b></r>", doc);
+    QCOMPARE(parsed.what(), FileOutcome::Malformed);
+    QCOMPARE(parsed.detail(), QStringLiteral("Opening and ending tag mismatch."));
+    QCOMPARE(parsed.line(), 2);
+    QCOMPARE(parsed.column(), 8);
+    QVERIFY(parsed.path().isEmpty());
+    QCOMPARE(ProjectXml::root(doc).tagName(), QStringLiteral("old"));
 }
 
 void TestProjectXml::builderWritesExactBytes() {
@@ -99,43 +111,27 @@ void TestProjectXml::builderWritesExactBytes() {
                                        "<!--SW_VERSION = 1.001-->"));
 }
 
-void TestProjectXml::failedSaveKeepsOldFile() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
-    QVERIFY(TestFiles::write(path, "old"));
-    QString error;
-    QVERIFY(ProjectXml::saveFile(path, "new", &error));
-    QCOMPARE(TestFiles::read(path), QByteArray("new"));
-    // A folder that does not exist cannot take the file.
-    QVERIFY(!ProjectXml::saveFile(dir.filePath(QStringLiteral("missing/ParGen.xml")), "x", &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(TestFiles::read(path), QByteArray("new"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ParGen.xml")});
-}
-
-void TestProjectXml::readOnlyTargetRefused() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
-    QVERIFY(TestFiles::write(path, "old"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    QString error;
-    QVERIFY(!ProjectXml::saveFile(path, "new", &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(TestFiles::read(path), QByteArray("old"));
-}
-
 void TestProjectXml::nestingLimit() {
     auto nested = [](int levels) {
         return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
     };
     QDomDocument doc;
-    QString error;
-    QVERIFY(ProjectXml::parse(nested(ProjectXml::MaxDepth), doc, &error));
-    QVERIFY(!ProjectXml::parse("\n" + nested(ProjectXml::MaxDepth + 1), doc, &error));
-    QCOMPARE(error, QStringLiteral("elements nested deeper than 32 levels (line 2, column 99)"));
+    QVERIFY(ProjectXml::parseDocument(nested(ProjectXml::MaxDepth), doc));
+    const FileOutcome deeper =
+        ProjectXml::parseDocument("\n" + nested(ProjectXml::MaxDepth + 1), doc);
+    QCOMPARE(deeper.what(), FileOutcome::Malformed);
+    QCOMPARE(deeper.reason(),
+             QStringLiteral("elements nested deeper than 32 levels (line 2, column 99)"));
     // As deep as a hostile file likes: refused at the 33rd level, without reading on.
-    QVERIFY(!ProjectXml::parse(nested(1000000), doc, &error));
-    QVERIFY(error.startsWith(QStringLiteral("elements nested deeper than 32 levels")));
+    const FileOutcome hostile = ProjectXml::parseDocument(nested(1000000), doc);
+    QCOMPARE(hostile.detail(), QStringLiteral("elements nested deeper than 32 levels"));
+    QCOMPARE(hostile.column(), 99);
+    // The levels below a kept row count; a row beyond the limit is skipped unbuilt.
+    ProjectXml::ChildLimit limit{1, QStringLiteral("a"), 1};
+    QVERIFY(!ProjectXml::parseDocument("<a>" + nested(ProjectXml::MaxDepth) + "</a>", doc, &limit));
+    QVERIFY(
+        ProjectXml::parseDocument("<a><a/>" + nested(ProjectXml::MaxDepth) + "</a>", doc, &limit));
+    QCOMPARE(limit.dropped, 1);
 }
 
 void TestProjectXml::childLimit_data() {
@@ -147,20 +143,24 @@ void TestProjectXml::childLimit_data() {
     QTest::newRow("mixed nodes")
         << QByteArray("<r/>text<!--c--><r/>more &amp; text<![CDATA[x]]><?pi d?><r/>tail") << 3;
     QTest::newRow("text first") << QByteArray("a &lt; b<r/>c") << 1;
+    QTest::newRow("text in pieces kept") << QByteArray("x &e; &e; y<r/>&e; z") << 1;
+    QTest::newRow("text in pieces dropped") << QByteArray("x &e; &e; y<r/>&e; z") << 0;
 }
 
 void TestProjectXml::childLimit() {
     // The kept children are those a full parse gives; the rest are counted.
     QFETCH(QByteArray, list);
     QFETCH(int, keep);
-    const QByteArray xml = "<R><O><r/><r/><r/></O><L>" + list + "</L><L><r/></L></R>";
+    // The external DTD leaves "&e;" a token of its own: text around it arrives in pieces.
+    const QByteArray xml =
+        "<!DOCTYPE R SYSTEM \"R.dtd\"><R><O><r/><r/><r/></O><L>" + list + "</L><L><r/></L></R>";
     QDomDocument full;
-    QVERIFY(ProjectXml::parse(xml, full, nullptr));
+    QVERIFY(ProjectXml::parseDocument(xml, full));
     const QDomNodeList all =
         ProjectXml::root(full).firstChildElement(QStringLiteral("L")).childNodes();
     QDomDocument limited;
     ProjectXml::ChildLimit limit{2, QStringLiteral("L"), keep};
-    QVERIFY(ProjectXml::parse(xml, limited, nullptr, &limit));
+    QVERIFY(ProjectXml::parseDocument(xml, limited, &limit));
     const QDomNodeList kept =
         ProjectXml::root(limited).firstChildElement(QStringLiteral("L")).childNodes();
     QCOMPARE(kept.size(), std::min(keep, int(all.size())));
@@ -179,26 +179,26 @@ void TestProjectXml::childLimit() {
              1);
 }
 
-void TestProjectXml::readFileBounds_data() {
+void TestProjectXml::readBytesBounds_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("read"); // ProjectXml::Read
+    QTest::addColumn<int>("what"); // FileOutcome::What
     QTest::addColumn<QString>("reason");
-    const int done = int(ProjectXml::Read::Done);
-    const int missing = int(ProjectXml::Read::Missing);
-    const int failed = int(ProjectXml::Read::Failed);
-    QTest::newRow("at the limit") << "limit" << done << "";
-    QTest::newRow("missing") << "missing" << missing << "";
-    QTest::newRow("missing folder") << "missing folder" << missing << "";
-    QTest::newRow("beyond the limit") << "huge" << failed << "larger than 1 MB";
-    QTest::newRow("folder") << "folder" << failed << "Is a directory";
-    QTest::newRow("pipe") << "pipe" << failed << "not a regular file";
-    QTest::newRow("device") << "device" << failed << "not a regular file";
-    QTest::newRow("path through a file") << "through file" << failed << "Not a directory";
+    QTest::newRow("at the limit") << "limit" << int(FileOutcome::Done) << "";
+    QTest::newRow("missing") << "missing" << int(FileOutcome::Missing)
+                             << "No such file or directory";
+    QTest::newRow("missing folder")
+        << "missing folder" << int(FileOutcome::Missing) << "No such file or directory";
+    QTest::newRow("beyond the limit") << "huge" << int(FileOutcome::TooLarge) << "larger than 1 MB";
+    QTest::newRow("folder") << "folder" << int(FileOutcome::NotRegularFile) << "Is a directory";
+    QTest::newRow("pipe") << "pipe" << int(FileOutcome::NotRegularFile) << "not a regular file";
+    QTest::newRow("device") << "device" << int(FileOutcome::NotRegularFile) << "not a regular file";
+    QTest::newRow("path through a file")
+        << "through file" << int(FileOutcome::Unreadable) << "Not a directory";
 }
 
-void TestProjectXml::readFileBounds() {
+void TestProjectXml::readBytesBounds() {
     QFETCH(QString, file);
-    QFETCH(int, read);
+    QFETCH(int, what);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("f.xml"));
@@ -220,9 +220,10 @@ void TestProjectXml::readFileBounds() {
         path += QStringLiteral("/g.xml");
     }
     QByteArray bytes;
-    QString why;
-    QCOMPARE(int(ProjectXml::readFile(path, limit, bytes, &why)), read);
-    QCOMPARE(why, reason);
+    const FileOutcome read = ProjectXml::readBytes(path, limit, bytes);
+    QCOMPARE(int(read.what()), what);
+    QCOMPARE(read.reason(), reason);
+    QCOMPARE(read.path(), path);
     QCOMPARE(bytes.size(), file == QLatin1String("limit") ? limit : 0);
 }
 
@@ -246,9 +247,10 @@ void TestProjectXml::controlCharactersSurvive() {
     parGen.setText(ParGenFile::PROFINET_NAME_STA, value);
     parGen.setText(ParGenFile::Web_Pages_Password, value);
     const QString parGenPath = dir.filePath(QStringLiteral("ParGen.xml"));
-    QVERIFY2(parGen.save(parGenPath, &error), qPrintable(error));
+    const FileOutcome saved = parGen.save(parGenPath);
+    QVERIFY2(saved, qPrintable(saved.message()));
     ParGenFile parGenBack;
-    QCOMPARE(ParGenFile::load(parGenPath, parGenBack, &error), ParGenFile::LoadResult::Loaded);
+    QCOMPARE(ParGenFile::load(parGenPath, parGenBack).what(), FileOutcome::Done);
     QCOMPARE(parGenBack, parGen);
 
     HartVariableTable hart;
@@ -256,9 +258,9 @@ void TestProjectXml::controlCharactersSurvive() {
     hart.row(1).mnemonic = value;
     hart.row(1).params = value;
     const QString hartPath = dir.filePath(QStringLiteral("HART_Variables.xml"));
-    QVERIFY2(hart.save(hartPath, &error), qPrintable(error));
+    QVERIFY(HartVariableFile::save(hartPath, hart).ok());
     HartVariableTable hartBack;
-    QCOMPARE(hartBack.load(hartPath).status, HartVariableTable::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::load(hartPath, hartBack).ok());
     QCOMPARE(hartBack.row(1), hart.row(1));
 
     Workspace ws(dir.path());

@@ -84,16 +84,16 @@ void TestSafeSave::refused() {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::WriteOther));
     }
-    SafeSave::Result result;
+    FileOutcome result;
     {
         std::optional<Nobody::AccessAs> as;
         if (setup == QLatin1String("no-permission"))
             as.emplace();
         result = SafeSave::write(path, "new");
     }
-    QVERIFY(!result);
-    QCOMPARE(result.path, path);
-    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.what(), FileOutcome::CannotWrite);
+    QCOMPARE(result.path(), path);
+    QCOMPARE(result.reason(), reason);
     QCOMPARE(result.message(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     if (setup == QLatin1String("read-only") || setup == QLatin1String("no-permission"))
         QCOMPARE(TestFiles::read(path), QByteArray("old"));
@@ -116,10 +116,10 @@ void TestSafeSave::fullDisk() {
     const QByteArray old(3000, 'o');
     QVERIFY(TestFiles::write(path, old));
     QVERIFY(disk.fill());
-    const SafeSave::Result result = SafeSave::write(path, QByteArray(newSize, 'n'));
+    const FileOutcome result = SafeSave::write(path, QByteArray(newSize, 'n'));
     QVERIFY(!result);
-    QCOMPARE(result.path, path);
-    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
+    QCOMPARE(result.path(), path);
+    QCOMPARE(result.reason(), QStringLiteral("No space left on device"));
     QCOMPARE(TestFiles::read(path), old);
     QCOMPARE(folderEntries(disk.path()),
              (QStringList{QStringLiteral("G.xml"), QStringLiteral("filler")}));
@@ -131,9 +131,9 @@ void TestSafeSave::readOnlyDisk() {
     const QString path = disk.filePath(QStringLiteral("Quorvin.xml"));
     QVERIFY(TestFiles::write(path, "old"));
     QVERIFY(disk.makeReadOnly());
-    const SafeSave::Result result = SafeSave::write(path, "new");
+    const FileOutcome result = SafeSave::write(path, "new");
     QVERIFY(!result);
-    QCOMPARE(result.reason, QStringLiteral("Read-only file system"));
+    QCOMPARE(result.reason(), QStringLiteral("Read-only file system"));
     QCOMPARE(TestFiles::read(path), QByteArray("old"));
 }
 
@@ -146,11 +146,11 @@ void TestSafeSave::pairOnFullDisk() {
     QVERIFY(TestFiles::write(bank1, "old1"));
     QVERIFY(TestFiles::write(bank2, "old2"));
     QVERIFY(TestFiles::write(disk.filePath(QStringLiteral("filler")), QByteArray(40000, 'f')));
-    const SafeSave::Result result =
+    const FileOutcome result =
         SafeSave::writePair(bank1, QByteArray(100, '1'), bank2, QByteArray(60000, '2'));
     QVERIFY(!result);
-    QCOMPARE(result.path, bank2);
-    QCOMPARE(result.reason, QStringLiteral("No space left on device"));
+    QCOMPARE(result.path(), bank2);
+    QCOMPARE(result.reason(), QStringLiteral("No space left on device"));
     QCOMPARE(TestFiles::read(bank1), QByteArray("old1"));
     QCOMPARE(TestFiles::read(bank2), QByteArray("old2"));
     QCOMPARE(folderEntries(disk.path()),
@@ -168,7 +168,7 @@ void TestSafeSave::pairReplacesBoth() {
     QCOMPARE(TestFiles::read(bank2), QByteArray("new2"));
     // A read-only second bank stops the pair before anything is replaced.
     QVERIFY(QFile::setPermissions(bank2, QFileDevice::ReadOwner));
-    const SafeSave::Result result = SafeSave::writePair(bank1, "x", bank2, "y");
+    const FileOutcome result = SafeSave::writePair(bank1, "x", bank2, "y");
     QVERIFY(!result);
     QCOMPARE(result.message(),
              QDir::toNativeSeparators(bank2) + QStringLiteral(": Permission denied"));
@@ -197,14 +197,14 @@ void TestSafeSave::neverReplacesPipeOrDevice() {
     const QString path = nonRegularFile(dir.path());
     const QStringList before = folderEntries(dir.path());
     for (const QByteArray& bytes : {QByteArray("new"), QByteArray()}) {
-        const SafeSave::Result result = SafeSave::write(path, bytes);
-        QVERIFY(!result);
-        QCOMPARE(result.reason, QStringLiteral("not a regular file"));
+        const FileOutcome result = SafeSave::write(path, bytes);
+        QCOMPARE(result.what(), FileOutcome::NotRegularFile);
+        QCOMPARE(result.reason(), QStringLiteral("not a regular file"));
     }
-    const SafeSave::Result pair =
+    const FileOutcome pair =
         SafeSave::writePair(dir.filePath(QStringLiteral("bank1.bin")), "one", path, "two");
-    QVERIFY(!pair);
-    QCOMPARE(pair.path, path);
+    QCOMPARE(pair.what(), FileOutcome::NotRegularFile);
+    QCOMPARE(pair.path(), path);
     QCOMPARE(folderEntries(dir.path()), before);
 }
 

@@ -41,7 +41,7 @@ void TestSafeSaveWindows::waitsForBriefLock() {
         CloseHandle(lock);
     });
     release->start();
-    const SafeSave::Result result = SafeSave::write(path, "new");
+    const FileOutcome result = SafeSave::write(path, "new");
     release->wait();
     delete release;
     QVERIFY2(result, qPrintable(result.message()));
@@ -56,11 +56,11 @@ void TestSafeSaveWindows::longLockKeepsOldFile() {
     QVERIFY(TestFiles::write(path, "old"));
     const HANDLE lock = holdOpen(path);
     QVERIFY(lock != INVALID_HANDLE_VALUE);
-    const SafeSave::Result result =
+    const FileOutcome result =
         SafeSave::writePair(dir.filePath(QStringLiteral("bank1.bin")), "one", path, "two");
     CloseHandle(lock);
     QVERIFY(!result);
-    QCOMPARE(result.path, path);
+    QCOMPARE(result.path(), path);
     QCOMPARE(TestFiles::read(path), QByteArray("old"));
     // The pair stays old: the first bank was put back or never written.
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bank1.bin"))));
@@ -76,7 +76,7 @@ void TestSafeSaveWindows::longPath() {
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/ParGen.xml");
     QVERIFY(SafeSave::write(path, "first"));
-    const SafeSave::Result result = SafeSave::write(path, "second");
+    const FileOutcome result = SafeSave::write(path, "second");
     QVERIFY2(result, qPrintable(result.message()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,0 +1,86 @@
+#include "common/FileMessages.h"
+
+#include "common/UserMessages.h"
+#include "texts/ULanguage.h"
+
+#include <QDir>
+
+#include <cerrno>
+
+namespace {
+
+// Texts of the reasons, in the main window's block.
+enum Text {
+    NotRegularFile = 73,
+    LargerThanMb = 74,
+    AtLineColumn = 75,
+    FirstSystemError = 76,
+    OnLine = 94,
+};
+
+// The system errors that have a text of their own, in the order of their texts from 76 on.
+constexpr int SystemErrors[] = {EPERM,  ENOENT, EIO,    ENXIO,  EAGAIN,  ENOMEM,
+                                EACCES, EBUSY,  EEXIST, EXDEV,  ENOTDIR, EISDIR,
+                                EINVAL, EMFILE, EFBIG,  ENOSPC, EROFS,   ENAMETOOLONG};
+
+// The text of index, or english when a language file left it blank.
+QString textOr(const LangTexts& texts, int index, const QString& english) {
+    const QString text = texts.at(index);
+    return text.trimmed().isEmpty() ? english : text;
+}
+
+QString systemError(const FileOutcome& outcome, const LangTexts& texts) {
+    for (int i = 0; i < int(std::size(SystemErrors)); ++i) {
+        if (SystemErrors[i] == outcome.systemError())
+            return textOr(texts, FirstSystemError + i, outcome.reason());
+    }
+    return outcome.reason();
+}
+
+} // namespace
+
+namespace FileMessages {
+
+QString reason(const FileOutcome& outcome, const LangTexts& texts) {
+    switch (outcome.what()) {
+    case FileOutcome::Done:
+        return QString();
+    case FileOutcome::Missing:
+        return systemError(outcome, texts);
+    case FileOutcome::NotRegularFile:
+        return outcome.systemError() ? systemError(outcome, texts)
+                                     : textOr(texts, NotRegularFile, outcome.reason());
+    case FileOutcome::TooLarge:
+        if (!outcome.detail().isEmpty())
+            return outcome.detail();
+        return textOr(texts, LargerThanMb, outcome.reason()).arg(outcome.limit() / (1024 * 1024));
+    case FileOutcome::Malformed:
+        if (outcome.line() > 0 && outcome.column() > 0)
+            return textOr(texts, AtLineColumn, outcome.reason())
+                .arg(outcome.detail())
+                .arg(outcome.line())
+                .arg(outcome.column());
+        if (outcome.line() > 0)
+            return textOr(texts, OnLine, QStringLiteral("line %1: %2"))
+                .arg(outcome.line())
+                .arg(outcome.detail());
+        return outcome.reason();
+    case FileOutcome::Unreadable:
+    case FileOutcome::CannotWrite:
+        return outcome.systemError() ? systemError(outcome, texts) : outcome.reason();
+    }
+    return outcome.reason();
+}
+
+QString text(const FileOutcome& outcome, const LangTexts& texts, const QString& lead) {
+    QString shown =
+        QDir::toNativeSeparators(outcome.path()) + QLatin1Char('\n') + reason(outcome, texts);
+    return lead.isEmpty() ? shown : lead + QLatin1Char('\n') + shown;
+}
+
+void showError(UserMessages& messages, const LangTexts& texts, const FileOutcome& outcome,
+               const QString& lead) {
+    messages.error(text(outcome, texts, lead));
+}
+
+} // namespace FileMessages

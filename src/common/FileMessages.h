@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/FileOutcome.h"
+
+#include <QString>
+
+class LangTexts;
+class UserMessages;
+
+// How the windows show a failed file operation: the file once, then the reason in the user's
+// language, under an optional first line of the window's own:
+//
+//   Error! The configuration image cannot be written:
+//   /home/ada/Quorvin/plant1/bin/bank1.bin
+//   Kein Speicherplatz auf dem Gerät
+//
+// The reasons come from the text table (texts 73 to 94); a reason the table does not hold
+// (a parser's message, a system error outside the table) stays as the file outcome gives it.
+namespace FileMessages {
+
+// The reason of a failed outcome in the language of texts.
+QString reason(const FileOutcome& outcome, const LangTexts& texts);
+
+// "LEAD\nPATH\nREASON", without the first line when lead is empty.
+QString text(const FileOutcome& outcome, const LangTexts& texts, const QString& lead = QString());
+
+// Shows text() as an error with OK.
+void showError(UserMessages& messages, const LangTexts& texts, const FileOutcome& outcome,
+               const QString& lead = QString());
+
+} // namespace FileMessages

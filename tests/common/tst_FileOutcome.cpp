@@ -1,0 +1,79 @@
+#include "common/FileOutcome.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <cerrno>
+
+// The message every reader and writer gives: "PATH: REASON" with the reason from the kind of
+// outcome, its system error, detail and position.
+class TestFileOutcome : public QObject {
+    Q_OBJECT
+private slots:
+    void message_data();
+    void message();
+    void atKeepsAllButThePath();
+};
+
+void TestFileOutcome::message_data() {
+    const QString path = QStringLiteral("/x/cfg/ParGen.xml");
+    QTest::addColumn<FileOutcome>("outcome");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << FileOutcome::missing(path) << int(FileOutcome::Missing)
+                             << "No such file or directory";
+    QTest::newRow("pipe or device") << FileOutcome::notRegularFile(path)
+                                    << int(FileOutcome::NotRegularFile) << "not a regular file";
+    QTest::newRow("folder") << FileOutcome::notRegularFile(path, EISDIR)
+                            << int(FileOutcome::NotRegularFile) << "Is a directory";
+    QTest::newRow("too large") << FileOutcome::tooLarge(path, 64 * 1024 * 1024)
+                               << int(FileOutcome::TooLarge) << "larger than 64 MB";
+    QTest::newRow("too large, own detail")
+        << FileOutcome::tooLarge(path, 8192,
+                                 QStringLiteral("the HART bank would exceed 8192 bytes"))
+        << int(FileOutcome::TooLarge) << "the HART bank would exceed 8192 bytes";
+    QTest::newRow("unreadable") << FileOutcome::unreadable(path, EACCES)
+                                << int(FileOutcome::Unreadable) << "Permission denied";
+    QTest::newRow("parser fault")
+        << FileOutcome::malformed(path, QStringLiteral("Opening and ending tag mismatch."), 3, 9)
+        << int(FileOutcome::Malformed) << "Opening and ending tag mismatch. (line 3, column 9)";
+    QTest::newRow("fault with a line only")
+        << FileOutcome::malformed(path, QStringLiteral("Mnemonic: more than 32 characters"), 4)
+        << int(FileOutcome::Malformed) << "Mnemonic: more than 32 characters";
+    QTest::newRow("disk full") << FileOutcome::cannotWrite(path, ENOSPC)
+                               << int(FileOutcome::CannotWrite) << "No space left on device";
+    QTest::newRow("refused, own detail")
+        << FileOutcome::cannotWrite(path, 0, QStringLiteral("a link to a folder that is not there"))
+        << int(FileOutcome::CannotWrite) << "a link to a folder that is not there";
+}
+
+void TestFileOutcome::message() {
+    QFETCH(FileOutcome, outcome);
+    QFETCH(int, what);
+    QFETCH(QString, reason);
+    QCOMPARE(int(outcome.what()), what);
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.reason(), reason);
+    QCOMPARE(outcome.path(), QStringLiteral("/x/cfg/ParGen.xml"));
+    // The path leaves the program in the platform's separators.
+    const QString native = QDir::separator() == QLatin1Char('/')
+                               ? QStringLiteral("/x/cfg/ParGen.xml")
+                               : QStringLiteral("\\x\\cfg\\ParGen.xml");
+    QCOMPARE(outcome.message(), native + QStringLiteral(": ") + reason);
+}
+
+void TestFileOutcome::atKeepsAllButThePath() {
+    const FileOutcome parsed =
+        FileOutcome::malformed(QString(), QStringLiteral("Premature end of document."), 7, 1);
+    const FileOutcome named = parsed.at(QStringLiteral("/x/HART_Variables.xml"));
+    QCOMPARE(named.what(), FileOutcome::Malformed);
+    QCOMPARE(named.detail(), parsed.detail());
+    QCOMPARE(named.line(), 7);
+    QCOMPARE(named.column(), 1);
+    QCOMPARE(named.path(), QStringLiteral("/x/HART_Variables.xml"));
+    QVERIFY(FileOutcome::done().ok());
+    QVERIFY(FileOutcome::done().reason().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFileOutcome)
+#include "tst_FileOutcome.moc"
