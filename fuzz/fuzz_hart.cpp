@@ -4,7 +4,8 @@
 
 #include "FuzzSupport.h"
 
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "image/USaveBincc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
@@ -16,36 +17,41 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const LangTexts& texts = Fuzz::defaultTexts();
 
     HartVariableTable table;
-    const HartVariableTable::LoadResult result = table.load(file);
-    FUZZ_CHECK(result.status != HartVariableTable::LoadResult::NoFile, "the file exists");
-    FUZZ_CHECK(result.ignoredRows >= 0, "a count of ignored rows");
-    const QString check = HartVariableTable::checkFile(file, texts);
-    if (result.status == HartVariableTable::LoadResult::Failed) {
-        FUZZ_CHECK(!result.error.isEmpty(), "a refused file has a reason");
-        FUZZ_CHECK(!check.isEmpty(), "check reports a refused file");
-        FUZZ_CHECK(table.toXml() == HartVariableTable().toXml(), "a refused file leaves no rows");
+    int ignoredRows = -1;
+    const FileOutcome read = HartVariableFile::load(file, table, &ignoredRows);
+    FUZZ_CHECK(read.what() != FileOutcome::Missing, "the file exists");
+    FUZZ_CHECK(ignoredRows >= 0, "a count of ignored rows");
+    const QString check = HartVariableRules::checkFile(file, texts);
+    if (!read) {
+        FUZZ_CHECK(!read.reason().isEmpty(), "a refused file has a reason");
+        FUZZ_CHECK(read.path() == file, "a refused file is named");
+        FUZZ_CHECK(ignoredRows == 0, "a refused file ignores no rows");
+        FUZZ_CHECK(check == read.reason(), "check reports a refused file's reason");
+        FUZZ_CHECK(HartVariableFile::toXml(table) == HartVariableFile::toXml(HartVariableTable()),
+                   "a refused file leaves no rows");
     } else {
-        FUZZ_CHECK(check == table.Controllo_dati(texts), "check reports the editor's message");
-        QString error;
-        FUZZ_CHECK(table.save(saved, &error), "the rows are saved");
+        FUZZ_CHECK(check == HartVariableRules::Controllo_dati(table, texts),
+                   "check reports the editor's message");
+        FUZZ_CHECK(HartVariableFile::save(saved, table).ok(), "the rows are saved");
         const QByteArray first = Fuzz::readFile(saved);
-        FUZZ_CHECK(first == table.toXml(), "the saved file holds toXml()");
+        FUZZ_CHECK(first == HartVariableFile::toXml(table), "the saved file holds toXml()");
         HartVariableTable reloaded;
-        const HartVariableTable::LoadResult again = reloaded.load(saved);
-        FUZZ_CHECK(again.status == HartVariableTable::LoadResult::Loaded, "a saved file loads");
-        FUZZ_CHECK(again.ignoredRows == 0, "a saved file has at most 100 rows");
-        FUZZ_CHECK(reloaded.toXml() == first, "save, load, save gives the same bytes");
+        int again = -1;
+        FUZZ_CHECK(HartVariableFile::load(saved, reloaded, &again).ok(), "a saved file loads");
+        FUZZ_CHECK(again == 0, "a saved file has at most 100 rows");
+        FUZZ_CHECK(HartVariableFile::toXml(reloaded) == first,
+                   "save, load, save gives the same bytes");
     }
 
     ConfigurationImage image;
-    QString error;
-    if (image.Compile_Banks(noParGen, file, &error)) {
+    const FileOutcome built = image.Compile_Banks(noParGen, file);
+    if (built) {
         FUZZ_CHECK(image.Bank2_Length == image.hartBankSize(), "bank 2 holds the whole HART bank");
-        FUZZ_CHECK(image.Bank2_Length <= ConfigurationImage::Bank2_Capacity, "bank 2 fits");
+        FUZZ_CHECK(image.Bank2_Length <= BankLayout::Bank2Capacity, "bank 2 fits");
         FUZZ_CHECK(image.Hart_Bank.var_number == quint32(image.Hart_Bank.hart_var_place.size()),
                    "the header counts the records");
     } else {
-        FUZZ_CHECK(!error.isEmpty(), "a failed build has a reason");
+        FUZZ_CHECK(!built.reason().isEmpty(), "a failed build has a reason");
     }
     return 0;
 }

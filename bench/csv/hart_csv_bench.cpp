@@ -4,7 +4,7 @@
 // Mnemonics with line breaks).
 // Run: build/bin/bench_hart_csv [runs]
 #include "hart/HartCsv.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,12 +48,12 @@ double medianMs(int runs, const std::function<void()>& work) {
 
 void measure(const char* name, const HartVariableTable& table, int runs) {
     const QByteArray csv = HartCsv::write(table);
-    const QByteArray xml = table.toXml();
+    const QByteArray xml = HartVariableFile::toXml(table);
     HartVariableTable sink;
     const double csvRead = medianMs(runs, [&] { HartCsv::read(csv, sink); });
-    const double xmlRead = medianMs(runs, [&] { sink.loadXml(xml); });
+    const double xmlRead = medianMs(runs, [&] { HartVariableFile::loadXml(xml, sink); });
     const double csvWrite = medianMs(runs, [&] { (void)HartCsv::write(table); });
-    const double xmlWrite = medianMs(runs, [&] { (void)table.toXml(); });
+    const double xmlWrite = medianMs(runs, [&] { (void)HartVariableFile::toXml(table); });
     std::printf("%s: CSV %lld bytes, XML %lld bytes\n", name, static_cast<long long>(csv.size()),
                 static_cast<long long>(xml.size()));
     std::printf("  import  CSV %8.2f ms   baseline XML load %8.2f ms\n", csvRead, xmlRead);

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "pargen/ParGenRules.h"
 #include "texts/ULanguage.h"
 
@@ -18,7 +19,7 @@ struct FileCheck {
 
 const FileCheck FileChecks[] = {
     {ParGenFile::FileName, ParGenRules::checkFile},
-    {HartVariableTable::FileName, HartVariableTable::checkFile},
+    {HartVariableTable::FileName, HartVariableRules::checkFile},
 };
 
 } // namespace
@@ -32,8 +33,8 @@ int reportAll(const QString& folder, const LangTexts& texts, Cli::Io& io) {
     QStringList faults;
     for (const QString& message : ParGenRules::checkFileAll(folder + '/' + parGen, texts))
         faults << parGen + QStringLiteral(": ") + message;
-    const HartVariableTable::FileReport report =
-        HartVariableTable::checkFileAll(folder + '/' + hart, texts);
+    const HartVariableRules::FileReport report =
+        HartVariableRules::checkFileAll(folder + '/' + hart, texts);
     for (const QString& message : report.faults)
         faults << hart + QStringLiteral(": ") + message;
     for (const QString& fault : faults)
@@ -60,12 +61,9 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 1, 1))
         return rc;
-    const QString folder = QDir::fromNativeSeparators(line.positional().at(0));
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(line.positional().at(0))
-               << " is not a folder\n";
-        return Cli::Failed;
-    }
+    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     LangTexts texts;
     texts.Set_Default_Texts();
     if (line.isSet(all))
@@ -82,9 +80,10 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     // Rows beyond the 100th are no fault, but the next save drops them: said as with --all.
     const QString hart = QLatin1String(HartVariableTable::FileName);
     HartVariableTable table;
-    const int ignoredRows = table.load(folder + QLatin1Char('/') + hart).ignoredRows;
+    int ignoredRows = 0;
+    HartVariableFile::load(folder + QLatin1Char('/') + hart, table, &ignoredRows);
     if (ignoredRows > 0)
-        io.out << hart << ": warning: " << HartVariableTable::ignoredRowsWarning(ignoredRows)
+        io.out << hart << ": warning: " << HartVariableRules::ignoredRowsWarning(ignoredRows)
                << "\n";
     return failed ? Cli::Failed : Cli::Ok;
 }

@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
-#include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 #include "hart/HartCsv.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,22 +18,18 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
     if (!line.parse(args, &rc, 1, 2))
         return rc;
     const QStringList words = line.positional();
-    const QString folder = QDir::fromNativeSeparators(words.at(0));
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(words.at(0)) << " is not a folder\n";
-        return Cli::Failed;
-    }
+    const QString folder = Cli::configurationFolder(io, words.at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     const QString source = folder + QLatin1Char('/') + QLatin1String(HartVariableTable::FileName);
     HartVariableTable table;
-    const HartVariableTable::LoadResult loaded = table.load(source);
-    if (loaded.status == HartVariableTable::LoadResult::Failed) {
-        io.err << "quorvin-cli: " << HartVariableTable::FileName << ": "
-               << Cli::printable(loaded.error) << "\n";
-        return Cli::Failed;
-    }
-    if (loaded.ignoredRows > 0) {
-        io.err << "quorvin-cli: warning: " << HartVariableTable::FileName << " holds "
-               << loaded.ignoredRows << " rows beyond the 100th; they are not exported\n";
+    int ignoredRows = 0;
+    const FileOutcome loaded = HartVariableFile::load(source, table, &ignoredRows);
+    if (!loaded && loaded.what() != FileOutcome::Missing)
+        return Cli::fail(io, loaded);
+    if (ignoredRows > 0) {
+        io.err << "quorvin-cli: warning: " << Cli::printable(QDir::toNativeSeparators(source))
+               << " holds " << ignoredRows << " rows beyond the 100th; they are not exported\n";
     }
     const QByteArray csv = HartCsv::write(table);
     const QString target = words.size() > 1 ? words.at(1) : QStringLiteral("-");
@@ -42,16 +38,12 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() ||
             !out.flush()) {
-            io.err << "quorvin-cli: cannot write to stdout: " << Cli::printable(out.errorString())
-                   << "\n";
-            return Cli::Failed;
+            return Cli::fail(io, QStringLiteral("cannot write to stdout: ") + out.errorString());
         }
         return Cli::Ok;
     }
-    QString error;
-    if (!ProjectXml::saveFile(QDir::fromNativeSeparators(target), csv, &error)) {
-        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome saved = SafeSave::write(QDir::fromNativeSeparators(target), csv);
+    if (!saved)
+        return Cli::fail(io, saved);
     return Cli::Ok;
 }

@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "hart/HartCsv.h"
-#include "hart/HartVariableTable.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "texts/ULanguage.h"
 
 #include <QDir>
@@ -20,29 +21,27 @@ int cmdImportCsv(const QStringList& args, Cli::Io& io) {
     if (!line.parse(args, &rc, 2, 2))
         return rc;
     const QStringList words = line.positional();
-    const QString folder = QDir::fromNativeSeparators(words.at(0));
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(words.at(0)) << " is not a folder\n";
-        return Cli::Failed;
-    }
+    const QString folder = Cli::configurationFolder(io, words.at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     const QString fileName = Cli::printable(words.at(1));
     HartVariableTable table;
-    const HartCsv::ReadResult read =
-        HartCsv::readFile(QDir::fromNativeSeparators(words.at(1)), table);
-    if (!read.ok) {
-        // A file that cannot be read at all is a failure of the run; a fault in it is a line of
-        // the report.
-        QTextStream& stream = read.fault.line > 0 ? io.out : io.err;
-        if (read.fault.line <= 0)
-            stream << "quorvin-cli: ";
-        stream << Cli::printable(read.fault.report(words.at(1))) << "\n";
+    QVector<int> rowLines;
+    const FileOutcome read =
+        HartCsv::readFile(QDir::fromNativeSeparators(words.at(1)), table, &rowLines);
+    if (read.what() == FileOutcome::Malformed) {
+        // A fault in the file is a line of the report; a file that cannot be read at all is a
+        // failure of the run.
+        io.out << fileName << ":" << read.line() << ": " << Cli::printable(read.detail()) << "\n";
         return Cli::Failed;
     }
+    if (!read)
+        return Cli::fail(io, read);
     LangTexts texts;
     texts.Set_Default_Texts();
-    const QVector<HartVariableTable::RowFault> faults = table.allFaults(texts);
-    for (const HartVariableTable::RowFault& fault : faults) {
-        io.out << fileName << ":" << read.rowLine.at(fault.row - 1) << ": "
+    const QVector<HartVariableRules::RowFault> faults = HartVariableRules::allFaults(table, texts);
+    for (const HartVariableRules::RowFault& fault : faults) {
+        io.out << fileName << ":" << rowLines.at(fault.row - 1) << ": "
                << Cli::printable(fault.message) << "\n";
     }
     if (!faults.isEmpty())
@@ -50,11 +49,8 @@ int cmdImportCsv(const QStringList& args, Cli::Io& io) {
     if (line.isSet(dryRun))
         return Cli::Ok;
     const QString target = folder + QLatin1Char('/') + QLatin1String(HartVariableTable::FileName);
-    QString error;
-    if (!table.save(target, &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(QDir::toNativeSeparators(target)) << ": "
-               << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome saved = HartVariableFile::save(target, table);
+    if (!saved)
+        return Cli::fail(io, saved);
     return Cli::Ok;
 }

@@ -3,10 +3,7 @@
 #include "common/ProjectXml.h"
 #include "common/Windows1252.h"
 
-#include <QFile>
 #include <QStringDecoder>
-#include <cerrno>
-#include <cstring>
 
 namespace HartCsv {
 
@@ -17,6 +14,22 @@ using Table = HartVariableTable;
 const QChar Quote = QLatin1Char('"');
 const QChar Cr = QLatin1Char('\r');
 const QChar Lf = QLatin1Char('\n');
+
+// Where a file cannot be read as a table and why: line counts from 1; column is 1 to 12, or 0
+// when the fault is not in one field.
+struct Fault {
+    int line = 0;
+    int column = 0;
+    QString message;
+
+    // Malformed, the field named first: "column 4 (Type): \"var\" is not ...".
+    FileOutcome outcome() const {
+        const QString field =
+            column > 0 ? QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1))
+                       : QString();
+        return FileOutcome::malformed(QString(), field + message, line);
+    }
+};
 
 QString quoted(const QString& field) {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -211,15 +224,6 @@ const QStringList& titles() {
     return list;
 }
 
-QString Fault::report(const QString& fileName) const {
-    if (line <= 0)
-        return fileName + QStringLiteral(": ") + message;
-    QString out = fileName + QLatin1Char(':') + QString::number(line) + QStringLiteral(": ");
-    if (column > 0)
-        out += QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1));
-    return out + message;
-}
-
 QByteArray write(const HartVariableTable& table) {
     const QString lineEnd = QStringLiteral("\r\n");
     QString out = QChar(0xFEFF) + titles().join(QLatin1Char(',')) + lineEnd;
@@ -235,73 +239,68 @@ QByteArray write(const HartVariableTable& table) {
     return out.toUtf8();
 }
 
-ReadResult read(const QByteArray& bytes, HartVariableTable& table) {
-    ReadResult result;
+FileOutcome read(const QByteArray& bytes, HartVariableTable& table, QVector<int>* rowLines) {
     const QString text = decode(bytes);
     QVector<Record> records;
-    if (!splitRecords(text, separatorOf(text), &records, &result.fault))
-        return result;
+    Fault fault;
+    if (!splitRecords(text, separatorOf(text), &records, &fault))
+        return fault.outcome();
     while (!records.isEmpty() && records.last().isBlank())
         records.removeLast();
     if (records.isEmpty()) {
-        result.fault = {1, 0,
-                        QStringLiteral("the file is empty; its first line must hold the "
-                                       "column titles")};
-        return result;
+        return Fault{1, 0,
+                     QStringLiteral("the file is empty; its first line must hold the column "
+                                    "titles")}
+            .outcome();
     }
-    if (!checkTitles(records.first(), &result.fault))
-        return result;
+    if (!checkTitles(records.first(), &fault))
+        return fault.outcome();
     const int rows = int(records.size()) - 1;
     if (rows > Table::RowCount) {
-        result.fault = {records.at(Table::RowCount + 1).line, 0,
-                        QStringLiteral("row 101: the table holds at most 100 rows")};
-        return result;
+        return Fault{records.at(Table::RowCount + 1).line, 0,
+                     QStringLiteral("row 101: the table holds at most 100 rows")}
+            .outcome();
     }
     Table read;
+    QVector<int> lines;
     int emptyAddressLine = 0; // line of the first row without Device Address
     for (int r = 1; r <= rows; ++r) {
         const Record& record = records.at(r);
-        if (!takeRow(record, r, read, &result.fault))
-            return result;
-        const bool hasAddress = !read.row(r).deviceAddress.trimmed().isEmpty();
+        if (!takeRow(record, r, read, &fault))
+            return fault.outcome();
+        const bool hasAddress = read.row(r).hasDeviceAddress();
         if (!hasAddress && emptyAddressLine == 0) {
             emptyAddressLine = record.line;
         } else if (hasAddress && emptyAddressLine > 0) {
-            result.fault = {emptyAddressLine, Table::ColDeviceAddress,
-                            QStringLiteral("the Device Address is empty, but the row on line %1 "
-                                           "has one: rows below an empty Device Address are "
-                                           "never saved")
-                                .arg(record.line)};
-            return result;
+            return Fault{emptyAddressLine, Table::ColDeviceAddress,
+                         QStringLiteral("the Device Address is empty, but the row on line %1 "
+                                        "has one: rows below an empty Device Address are never "
+                                        "saved")
+                             .arg(record.line)}
+                .outcome();
         }
-        result.rowLine << record.line;
+        lines << record.line;
     }
     table = read;
-    result.ok = true;
-    result.rowCount = rows;
-    return result;
+    if (rowLines)
+        *rowLines = lines;
+    return FileOutcome::done();
 }
 
-ReadResult readFile(const QString& path, HartVariableTable& table) {
-    ReadResult result;
+FileOutcome readFile(const QString& path, HartVariableTable& table, QVector<int>* rowLines) {
     // Bounded as every file the program reads: no pipe or device, nothing beyond the limit.
     QByteArray bytes;
-    QString reason;
-    switch (ProjectXml::readFile(path, MaxFileBytes, bytes, &reason)) {
-    case ProjectXml::Read::Missing:
-        result.fault = {0, 0, QString::fromLocal8Bit(std::strerror(ENOENT))};
-        return result;
-    case ProjectXml::Read::Failed:
-        if (reason.startsWith(QLatin1String("larger than")))
-            reason = QStringLiteral("the file is larger than %1 MiB; a table of 100 rows "
-                                    "is far smaller")
-                         .arg(MaxFileBytes / (1024 * 1024));
-        result.fault = {0, 0, reason};
-        return result;
-    case ProjectXml::Read::Done:
-        break;
+    const FileOutcome loaded = ProjectXml::readBytes(path, MaxFileBytes, bytes);
+    if (loaded.what() == FileOutcome::TooLarge) {
+        return FileOutcome::tooLarge(path, MaxFileBytes,
+                                     QStringLiteral("the file is larger than %1 MiB; a table of "
+                                                    "100 rows is far smaller")
+                                         .arg(MaxFileBytes / (1024 * 1024)));
     }
-    return read(bytes, table);
+    if (!loaded)
+        return loaded;
+    const FileOutcome read = HartCsv::read(bytes, table, rowLines);
+    return read ? loaded : read.at(path);
 }
 
 } // namespace HartCsv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileOutcome.h"
 #include "hart/HartVariableTable.h"
 
 #include <QByteArray>
@@ -25,34 +26,23 @@ const QStringList& titles();
 // quoted (with '"' doubled) only when it holds a comma, a '"', CR or LF.
 QByteArray write(const HartVariableTable& table);
 
-// Where a file cannot be read as a table and why. line counts from 1, or is 0 for the file as
-// a whole (it cannot be opened); column is 1 to 12, or 0 when the fault is not in one field.
-struct Fault {
-    int line = 0;
-    int column = 0;
-    QString message;
-
-    // "hart.csv:4: column 4 (Type): "var" is not ...", "hart.csv:4: ..." or "hart.csv: ...".
-    QString report(const QString& fileName) const;
-};
-
-struct ReadResult {
-    bool ok = false;
-    Fault fault;          // when !ok
-    int rowCount = 0;     // rows read into the table
-    QVector<int> rowLine; // rowLine[r - 1]: the line on which row r starts
-};
-
 // Reads a CSV file's bytes into table (every row replaced) when the whole file is a valid
-// table; otherwise leaves table as it was and names the first fault. Accepted: with or without
-// byte-order mark; UTF-8, or Windows-1252 when the bytes are not valid UTF-8; CR LF or LF;
-// comma or semicolon, whichever the title line uses; quoted fields with doubled quotes,
-// separators and line breaks inside; titles in any letter case with blanks around; blank lines
-// at the end. Flags Y or N in either case; Type and Operations empty or one of the editor's
-// items exactly; every other field exactly as written.
-ReadResult read(const QByteArray& bytes, HartVariableTable& table);
+// table; otherwise leaves table as it was and gives the first fault: Malformed (without a
+// path) with the line it is on and what is wrong, the field first when it is in one:
+//   line 3, "column 4 (Type): \"var\" is not empty or one of Var, Var Burst, Command"
+//   line 5, "the line has 13 fields instead of 12"
+// rowLines, when given, receives the line on which each row read starts (rowLines[r - 1] for
+// row r). Accepted: with or without byte-order mark; UTF-8, or Windows-1252 when the bytes are
+// not valid UTF-8; CR LF or LF; comma or semicolon, whichever the title line uses; quoted fields
+// with doubled quotes, separators and line breaks inside; titles in any letter case with blanks
+// around; blank lines at the end. Flags Y or N in either case; Type and Operations empty or one
+// of the editor's items exactly; every other field exactly as written.
+FileOutcome read(const QByteArray& bytes, HartVariableTable& table,
+                 QVector<int>* rowLines = nullptr);
 
-// Reads a file: as read(), with a fault for a file that cannot be opened or is too large.
-ReadResult readFile(const QString& path, HartVariableTable& table);
+// Reads a file (bounded: see MaxFileBytes) as read() does; a file that cannot be read gives
+// the reader's outcome.
+FileOutcome readFile(const QString& path, HartVariableTable& table,
+                     QVector<int>* rowLines = nullptr);
 
 } // namespace HartCsv

@@ -1,36 +1,33 @@
 #include "hart/HartVariableEditor.h"
 
-#include "common/ProjectXml.h"
+#include "common/FileMessages.h"
+#include "common/SafeSave.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "hart/HartCsv.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-QString fileMessage(const QString& path, const QString& reason) {
-    return QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
-}
-
-} // namespace
 
 HartVariableEditor::HartVariableEditor(Workspace& ws, UserMessages& messages)
     : m_ws(ws), m_messages(messages) {}
 
 void HartVariableEditor::load() {
-    Num_Byte_Max = HartVariableTable::DefaultNumByteMax;
+    Num_Byte_Max = HartVariableRules::DefaultNumByteMax;
     Do_Copy = false;
-    const HartVariableTable::LoadResult result = m_table.load(m_ws.File_HART_Variables);
-    if (result.status == HartVariableTable::LoadResult::Failed)
-        m_messages.error(fileMessage(m_ws.File_HART_Variables, result.error));
-    else if (result.ignoredRows > 0)
+    int ignoredRows = 0;
+    const FileOutcome read =
+        HartVariableFile::load(m_ws.File_HART_Variables, m_table, &ignoredRows);
+    if (!read && read.what() != FileOutcome::Missing)
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, read);
+    else if (ignoredRows > 0)
         m_messages.warning(m_ws.Lang_Texts[1254]);
 }
 
 bool HartVariableEditor::Controllo_dati() {
-    const QString failure = m_table.Controllo_dati(m_ws.Lang_Texts, Num_Byte_Max);
+    const QString failure =
+        HartVariableRules::Controllo_dati(m_table, m_ws.Lang_Texts, Num_Byte_Max);
     if (failure.isEmpty())
         return true;
     m_messages.error(failure);
@@ -42,16 +39,14 @@ bool HartVariableEditor::save() {
         return false;
     if (!confirmGap())
         return false;
-    QString error;
-    if (!m_table.save(m_ws.File_HART_Variables, &error)) {
-        m_messages.error(error);
-        return false;
-    }
-    return true;
+    const FileOutcome saved = HartVariableFile::save(m_ws.File_HART_Variables, m_table);
+    if (!saved)
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
+    return saved.ok();
 }
 
 bool HartVariableEditor::confirmGap() {
-    const HartVariableTable::Gap gap = m_table.gap();
+    const HartVariableRules::Gap gap = HartVariableRules::gap(m_table);
     return gap.firstEmptyRow == 0 ||
            m_messages.question(
                m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size()));
@@ -64,9 +59,9 @@ void HartVariableEditor::exportCsv() {
         m_messages.saveFileName(m_ws.Path_Project, proposed, m_ws.Lang_Texts[1257]);
     if (path.isEmpty() || !confirmGap())
         return;
-    QString error;
-    if (!ProjectXml::saveFile(path, HartCsv::write(m_table), &error))
-        m_messages.error(error); // "PATH: REASON"
+    const FileOutcome saved = SafeSave::write(path, HartCsv::write(m_table));
+    if (!saved)
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
 }
 
 bool HartVariableEditor::importCsv() {
@@ -74,10 +69,9 @@ bool HartVariableEditor::importCsv() {
     if (path.isEmpty())
         return false;
     HartVariableTable read;
-    const HartCsv::ReadResult result = HartCsv::readFile(path, read);
-    if (!result.ok) {
-        m_messages.error(m_ws.Lang_Texts[1259] + QLatin1Char('\n') +
-                         result.fault.report(QDir::toNativeSeparators(path)));
+    const FileOutcome outcome = HartCsv::readFile(path, read);
+    if (!outcome) {
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, outcome, m_ws.Lang_Texts[1259]);
         return false;
     }
     if (m_table.hasContent() && !m_messages.question(m_ws.Lang_Texts[1258]))

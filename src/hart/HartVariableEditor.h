@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hart/HartVariableRules.h"
 #include "hart/HartVariableTable.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ public:
     const HartVariableTable& table() const { return m_table; }
 
     // Upper bound (exclusive) of Position, set at every opening.
-    int Num_Byte_Max = HartVariableTable::DefaultNumByteMax;
+    int Num_Byte_Max = HartVariableRules::DefaultNumByteMax;
     // Whether a row was copied since the window opened.
     bool Do_Copy = false;
 

@@ -18,9 +18,11 @@ target_sources(quorvin_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UHART_Scan.cpp
 )
 
-# HART variable table: file, rules, row operations; its editor window.
+# HART variable table: rows and row operations, file, rules, CSV form; its editor window.
 target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartVariableRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartCsv.cpp
 )

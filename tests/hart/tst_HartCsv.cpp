@@ -1,4 +1,6 @@
 #include "hart/HartCsv.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "hart/HartVariableTable.h"
 #include "texts/ULanguage.h"
 
@@ -8,12 +10,19 @@
 #include <QtTest>
 
 using Table = HartVariableTable;
+namespace Rules = HartVariableRules;
 
 namespace {
 
 const QByteArray Titles = "Enable,Device Address,Preamble Count,Type,Var/Cmd Number,Params,"
                           "Position,Swap,Conv Int,Operations,TimeOut,Mnemonic";
 const QByteArray Bom = "\xEF\xBB\xBF";
+
+// A fault as import-csv reports it: "f.csv:3: column 4 (Type): ...".
+QString reported(const FileOutcome& outcome, const QString& fileName) {
+    return fileName + QLatin1Char(':') + QString::number(outcome.line()) + QStringLiteral(": ") +
+           outcome.detail();
+}
 
 // The canonical export of rows given as CSV lines without line ends.
 QByteArray exported(const QList<QByteArray>& rows) {
@@ -108,19 +117,19 @@ void TestHartCsv::exportFormat() {
     // Operations empty, a flag clear only for exactly "N"; the rows up to the first without
     // Device Address.
     Table table;
-    QCOMPARE(table
-                 .loadXml("<HART><HART_Variables>"
-                          "<row Device_Address=\"1\" Mnemonic=\"plain\"/>"
-                          "<row Enable=\"n\" Device_Address=\" 2\" Var_Cmd_Type=\"command\" "
-                          "Var_Operation=\"X 10\" Swap=\"N\" ConvInt=\"N\" "
-                          "Mnemonic=\"a,b &quot;q&quot;\"/>"
-                          "<row Enable=\"N\" Device_Address=\"3\" Var_Cmd_Type=\"Command\" "
-                          "Var_Operation=\"\" Mnemonic=\"two&#13;&#10;lines&#10;;semi\"/>"
-                          "<row Device_Address=\" \"/>"
-                          "<row Device_Address=\"5\"/>"
-                          "</HART_Variables></HART>")
-                 .status,
-             Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml("<HART><HART_Variables>"
+                                      "<row Device_Address=\"1\" Mnemonic=\"plain\"/>"
+                                      "<row Enable=\"n\" Device_Address=\" 2\" "
+                                      "Var_Cmd_Type=\"command\" Var_Operation=\"X 10\" "
+                                      "Swap=\"N\" ConvInt=\"N\" Mnemonic=\"a,b &quot;q&quot;\"/>"
+                                      "<row Enable=\"N\" Device_Address=\"3\" "
+                                      "Var_Cmd_Type=\"Command\" Var_Operation=\"\" "
+                                      "Mnemonic=\"two&#13;&#10;lines&#10;;semi\"/>"
+                                      "<row Device_Address=\" \"/>"
+                                      "<row Device_Address=\"5\"/>"
+                                      "</HART_Variables></HART>",
+                                      table)
+                .ok());
     QCOMPARE(HartCsv::write(table),
              exported({"Y,1,,Var,,,,Y,Y,None,,plain", "Y, 2,,,,,,N,N,,,\"a,b \"\"q\"\"\"",
                        "N,3,,Command,,,,Y,Y,,,\"two\r\nlines\n;semi\""}));
@@ -171,15 +180,15 @@ void TestHartCsv::importAccepts() {
     QFETCH(QByteArray, reexported);
     Table table;
     table.row(100).params = QStringLiteral("replaced");
-    const HartCsv::ReadResult result = HartCsv::read(csv, table);
-    QVERIFY2(result.ok, qPrintable(result.fault.report("f.csv")));
+    const FileOutcome read = HartCsv::read(csv, table);
+    QVERIFY2(read.ok(), qPrintable(reported(read, "f.csv")));
     QCOMPARE(HartCsv::write(table), reexported);
     QCOMPARE(table.row(100).params, QString()); // every row replaced
 }
 
 void TestHartCsv::importRefuses_data() {
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QString>("report"); // HartCsv::Fault::report("f.csv")
+    QTest::addColumn<QString>("report"); // "f.csv:LINE: DETAIL"
 
     const QByteArray row = "Y,0x1,5,Var,0,,0,N,N,None,100,Tank";
     const auto withRows = [&](const QByteArray& rows) { return Titles + "\r\n" + rows; };
@@ -249,9 +258,12 @@ void TestHartCsv::importRefuses() {
     QFETCH(QString, report);
     Table table;
     table.row(1).mnemonic = QStringLiteral("kept");
-    const HartCsv::ReadResult result = HartCsv::read(csv, table);
-    QVERIFY(!result.ok);
-    QCOMPARE(result.fault.report(QStringLiteral("f.csv")), report);
+    const FileOutcome read = HartCsv::read(csv, table);
+    QCOMPARE(read.what(), FileOutcome::Malformed);
+    QCOMPARE(read.path(), QString());
+    QCOMPARE(read.column(), 0);
+    QCOMPARE(read.reason(), read.detail()); // the line stays apart
+    QCOMPARE(reported(read, QStringLiteral("f.csv")), report);
     QCOMPARE(table.row(1).mnemonic, QStringLiteral("kept")); // untouched
 }
 
@@ -259,48 +271,60 @@ void TestHartCsv::importReadsFiles() {
     // The two sample files: the export form, and a European spreadsheet's (semicolon, no
     // byte-order mark, Windows-1252, an empty row at the end).
     Table table;
-    HartCsv::ReadResult result = HartCsv::readFile(TestFiles::data("hart/Sample.csv"), table);
-    QVERIFY(result.ok);
-    QCOMPARE(result.rowCount, 4);
-    QCOMPARE(result.rowLine, (QVector<int>{2, 3, 4, 6}));
+    QVector<int> rowLines;
+    FileOutcome read = HartCsv::readFile(TestFiles::data("hart/Sample.csv"), table, &rowLines);
+    QVERIFY(read.ok());
+    QCOMPARE(rowLines, (QVector<int>{2, 3, 4, 6}));
     QCOMPARE(table.row(3).mnemonic, QStringLiteral("Valve 7\r\nsecond line"));
-    QCOMPARE(table.Controllo_dati(m_texts), QString());
+    QCOMPARE(Rules::Controllo_dati(table, m_texts), QString());
 
-    result = HartCsv::readFile(TestFiles::data("hart/EuropeanSpreadsheet.csv"), table);
-    QVERIFY(result.ok);
-    QCOMPARE(result.rowCount, 3);
+    read = HartCsv::readFile(TestFiles::data("hart/EuropeanSpreadsheet.csv"), table, &rowLines);
+    QVERIFY(read.ok());
+    QCOMPARE(rowLines.size(), 3);
     QCOMPARE(table.row(1).mnemonic, QStringLiteral("Füllstand Behälter Nord"));
     QCOMPARE(table.row(2).mnemonic, QStringLiteral("Temperatur; Außenluft"));
     QCOMPARE(table.row(3).mnemonic, QStringLiteral("Größe €"));
     QVERIFY(table.row(2).swap && !table.row(2).convInt && !table.row(3).enable);
-    QCOMPARE(table.Controllo_dati(m_texts), QString());
+    QCOMPARE(Rules::Controllo_dati(table, m_texts), QString());
 
+    // Files that cannot be read, and a fault in a file, which names it; the table stays.
     QTemporaryDir dir;
-    result = HartCsv::readFile(dir.filePath("missing.csv"), table);
-    QVERIFY(!result.ok);
-    QCOMPARE(result.fault.line, 0);
-    QVERIFY(result.fault.report("m.csv").startsWith("m.csv: "));
-    result = HartCsv::readFile(dir.path(), table); // a folder
-    QVERIFY(!result.ok);
+    const Table before = table;
+    read = HartCsv::readFile(dir.filePath("missing.csv"), table);
+    QCOMPARE(read.what(), FileOutcome::Missing);
+    QCOMPARE(read.path(), dir.filePath("missing.csv"));
+    read = HartCsv::readFile(dir.path(), table); // a folder
+    QCOMPARE(read.what(), FileOutcome::NotRegularFile);
     QVERIFY(TestFiles::write(dir.filePath("huge.csv"), QByteArray(HartCsv::MaxFileBytes + 1, ',')));
-    result = HartCsv::readFile(dir.filePath("huge.csv"), table);
-    QVERIFY(!result.ok);
-    QVERIFY(result.fault.message.contains("larger than 8 MiB"));
+    read = HartCsv::readFile(dir.filePath("huge.csv"), table);
+    QCOMPARE(read.what(), FileOutcome::TooLarge);
+    QCOMPARE(read.message(),
+             QDir::toNativeSeparators(dir.filePath("huge.csv")) +
+                 ": the file is larger than 8 MiB; a table of 100 rows is far smaller");
+    QVERIFY(TestFiles::write(dir.filePath("bad.csv"), Titles + "\nY,1,5,var,0,,0,N,N,,,\n"));
+    read = HartCsv::readFile(dir.filePath("bad.csv"), table);
+    QCOMPARE(read.what(), FileOutcome::Malformed);
+    QCOMPARE(read.path(), dir.filePath("bad.csv"));
+    QCOMPARE(read.line(), 2);
+    QVERIFY(read.detail().startsWith("column 4 (Type): \"var\" is not"));
+    for (int r = 1; r <= Table::RowCount; ++r)
+        QCOMPARE(table.row(r), before.row(r));
 }
 
 void TestHartCsv::roundTripIsByteForByte() {
     // Any file the editor writes comes back unchanged through export and import.
     QRandomGenerator random(15);
     for (int i = 0; i < 300; ++i) {
-        const QByteArray file = randomTable(random).toXml();
+        const QByteArray file = HartVariableFile::toXml(randomTable(random));
         Table loaded;
-        QCOMPARE(loaded.loadXml(file).status, Table::LoadResult::Loaded);
+        QVERIFY(HartVariableFile::loadXml(file, loaded).ok());
         const QByteArray csv = HartCsv::write(loaded);
         Table imported;
-        const HartCsv::ReadResult result = HartCsv::read(csv, imported);
-        QVERIFY2(result.ok, qPrintable(result.fault.report("random.csv")));
-        QCOMPARE(result.rowCount, loaded.savedRowCount());
-        QCOMPARE(imported.toXml(), file);
+        QVector<int> rowLines;
+        const FileOutcome read = HartCsv::read(csv, imported, &rowLines);
+        QVERIFY2(read.ok(), qPrintable(reported(read, "random.csv")));
+        QCOMPARE(rowLines.size(), loaded.savedRowCount());
+        QCOMPARE(HartVariableFile::toXml(imported), file);
     }
 }
 
@@ -316,10 +340,10 @@ void TestHartCsv::allFaultsInRowAndRuleOrder() {
     set(4, {"Y", "1", "5", "Command", "65536", "0G1", "0", "N", "N", "", "0x100000000", ""});
     set(6, {"Y", "1", "5", "Command", "0", QString(502, 'a'), "0", "N", "N", "", "0", ""});
     const QString e = m_texts[1237];
-    const QVector<Table::RowFault> faults = table.allFaults(m_texts);
+    const QVector<Rules::RowFault> faults = Rules::allFaults(table, m_texts);
     QStringList messages;
     QVector<int> rows;
-    for (const Table::RowFault& f : faults) {
+    for (const Rules::RowFault& f : faults) {
         rows << f.row;
         messages << f.message;
     }
@@ -330,7 +354,7 @@ void TestHartCsv::allFaultsInRowAndRuleOrder() {
                           e + "4" + m_texts[1243], e + "4" + m_texts[1245], e + "4" + m_texts[1252],
                           e + "6" + m_texts[1244]}));
     QCOMPARE(rows, (QVector<int>{2, 2, 2, 2, 2, 2, 2, 4, 4, 4, 4, 6}));
-    QCOMPARE(table.Controllo_dati(m_texts), messages.first());
+    QCOMPARE(Rules::Controllo_dati(table, m_texts), messages.first());
 }
 
 void TestHartCsv::firstOfAllFaultsIsTheEditorsMessage() {
@@ -374,15 +398,16 @@ void TestHartCsv::firstOfAllFaultsIsTheEditorsMessage() {
             x.operation = pick(random, operations);
             x.timeOut = randomRuleValue(random, numbers);
         }
-        const QVector<Table::RowFault> all = table.allFaults(m_texts);
-        QCOMPARE(table.Controllo_dati(m_texts), all.isEmpty() ? QString() : all.first().message);
+        const QVector<Rules::RowFault> all = Rules::allFaults(table, m_texts);
+        QCOMPARE(Rules::Controllo_dati(table, m_texts),
+                 all.isEmpty() ? QString() : all.first().message);
     }
 }
 
 void TestHartCsv::gapAndContent() {
     Table table;
     QVERIFY(!table.hasContent());
-    QCOMPARE(table.gap().firstEmptyRow, 0);
+    QCOMPARE(Rules::gap(table).firstEmptyRow, 0);
     table.row(2).swap = true; // a check box alone is no content
     QVERIFY(!table.hasContent());
     table.row(1).deviceAddress = QStringLiteral("1");
@@ -391,13 +416,13 @@ void TestHartCsv::gapAndContent() {
     table.row(7).deviceAddress = QStringLiteral("7");
     QVERIFY(table.hasContent());
     QCOMPARE(table.savedRowCount(), 1);
-    QCOMPARE(table.gap().firstEmptyRow, 2);
-    QCOMPARE(table.gap().droppedRows, (QVector<int>{4, 7}));
+    QCOMPARE(Rules::gap(table).firstEmptyRow, 2);
+    QCOMPARE(Rules::gap(table).droppedRows, (QVector<int>{4, 7}));
     table.row(2).deviceAddress = QStringLiteral("2");
     table.row(3).deviceAddress = QStringLiteral("3");
     table.row(4).deviceAddress.clear();
     table.row(7).deviceAddress.clear();
-    QCOMPARE(table.gap().firstEmptyRow, 0);
+    QCOMPARE(Rules::gap(table).firstEmptyRow, 0);
     QCOMPARE(table.savedRowCount(), 3);
 }
 

@@ -1,8 +1,10 @@
 #include "hart/HartCsv.h"
+#include "hart/HartVariableFile.h"
 #include "hart/HartVariableTable.h"
 #include "texts/ULanguage.h"
 
 #include "CliRun.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QRandomGenerator>
@@ -18,6 +20,23 @@ QByteArray lines(const QStringList& list) {
     return list.isEmpty() ? QByteArray() : (list.join('\n') + '\n').toUtf8();
 }
 
+const auto Everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+
+// A copy of quorvin-cli that the user nobody can run, wherever the build folder is.
+QString programForNobody() {
+    static QTemporaryDir dir;
+    static const QString program = [] {
+        const QString copy = dir.filePath(QStringLiteral("quorvin-cli"));
+        if (!QFile::copy(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-cli"), copy) ||
+            !QFile::setPermissions(dir.path(), Everyone) || !QFile::setPermissions(copy, Everyone))
+            return QString();
+        return copy;
+    }();
+    return program;
+}
+
 } // namespace
 
 // quorvin-cli export-csv, import-csv and check --all on a configuration folder.
@@ -31,6 +50,8 @@ private slots:
     void importRoundTripOfEditorFiles();
     void importReportsEveryFault_data();
     void importReportsEveryFault();
+    void importFileFailures_data();
+    void importFileFailures();
     void usage_data();
     void usage();
     void checkAll_data();
@@ -76,18 +97,19 @@ void TestHartCsvCli::exportCsv() {
     // A target that cannot be written: named, exit 1.
     run = CliRun::run({"export-csv", m_dir->path(), path("no/such/folder/out.csv")});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.errText(), "quorvin-cli: cannot write " +
-                                QDir::toNativeSeparators(path("no/such/folder/out.csv")) +
-                                ": No such file or directory\n");
+    QCOMPARE(run.errText(),
+             "quorvin-cli: " + QDir::toNativeSeparators(path("no/such/folder/out.csv")) +
+                 ": No such file or directory\n");
 
     // A file the editor cannot load: its reason, exit 1.
     QVERIFY(TestFiles::write(hartFile(), "<HART><HART_Variables>"));
     run = CliRun::run({"export-csv", m_dir->path()});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.errText().startsWith("quorvin-cli: HART_Variables.xml: ") &&
-                 run.errText().contains("line 1"),
-             qPrintable(run.errText()));
+    QVERIFY2(
+        run.errText().startsWith("quorvin-cli: " + QDir::toNativeSeparators(hartFile()) + ": ") &&
+            run.errText().contains("line 1") && run.errText().count('\n') == 1,
+        qPrintable(run.errText()));
 }
 
 void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
@@ -103,8 +125,8 @@ void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out + run.err, QByteArray());
     HartVariableTable expected;
-    QVERIFY(HartCsv::readFile(sample, expected).ok);
-    QCOMPARE(TestFiles::read(hartFile()), expected.toXml());
+    QVERIFY(HartCsv::readFile(sample, expected).ok());
+    QCOMPARE(TestFiles::read(hartFile()), HartVariableFile::toXml(expected));
     // And back: the export of the written file is the sample itself.
     QCOMPARE(CliRun::run({"export-csv", m_dir->path()}).out, TestFiles::read(sample));
 
@@ -113,7 +135,7 @@ void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
         CliRun::run({"import-csv", m_dir->path(), TestFiles::data("hart/EuropeanSpreadsheet.csv")});
     QCOMPARE(run.exitCode, 0);
     HartVariableTable written;
-    QCOMPARE(written.load(hartFile()).status, HartVariableTable::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::load(hartFile(), written).ok());
     QCOMPARE(written.row(1).mnemonic, QStringLiteral("Füllstand Behälter Nord"));
     QCOMPARE(written.savedRowCount(), 3);
 }
@@ -142,7 +164,7 @@ void TestHartCsvCli::importRoundTripOfEditorFiles() {
             table.row(r).deviceAddress = QStringLiteral("0x%1").arg(r);
             table.row(r).enable = false; // the rules are not the point here
         }
-        const QByteArray file = table.toXml();
+        const QByteArray file = HartVariableFile::toXml(table);
         QVERIFY(TestFiles::write(hartFile(), file));
         const CliRun::Result exported = CliRun::run({"export-csv", m_dir->path(), path("t.csv")});
         QCOMPARE(exported.exitCode, 0);
@@ -189,6 +211,57 @@ void TestHartCsvCli::importReportsEveryFault() {
     QCOMPARE(TestFiles::read(hartFile()), old);
 }
 
+void TestHartCsvCli::importFileFailures_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("CSV is a folder") << "folder"
+                                     << "Is a directory";
+    QTest::newRow("CSV too large")
+        << "large"
+        << "the file is larger than 8 MiB; a table of 100 rows is far smaller";
+    QTest::newRow("configuration folder not writable") << "no permission"
+                                                       << "Permission denied";
+}
+
+void TestHartCsvCli::importFileFailures() {
+    // A file that cannot be read or written fails the run: one line on stderr naming the file
+    // once, nothing on stdout, the old file as it was.
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    const bool asNobody = failure == QLatin1String("no permission");
+    if (asNobody && !Nobody::available())
+        QSKIP("needs root to run the command as the user nobody");
+    QVERIFY(QFile::setPermissions(m_dir->path(), Everyone));
+    const QByteArray old = TestFiles::read(TestFiles::data("hart/TwoRows.xml"));
+    QVERIFY(TestFiles::write(hartFile(), old));
+    QVERIFY(QFile::setPermissions(hartFile(), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    QString csv = path(QStringLiteral("t.csv"));
+    QString named = csv;
+    if (failure == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(csv));
+    } else if (failure == QLatin1String("large")) {
+        QVERIFY(TestFiles::write(csv, QByteArray(HartCsv::MaxFileBytes + 1, '\n')));
+    } else {
+        QVERIFY(TestFiles::write(csv, TestFiles::read(TestFiles::data("hart/Sample.csv"))));
+        QVERIFY(QFile::setPermissions(csv, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        named = hartFile();
+    }
+    CliRun::Options options;
+    if (asNobody) {
+        options.program = programForNobody();
+        QVERIFY(!options.program.isEmpty());
+        options.workingDirectory = QFileInfo(options.program).path();
+        options.prepare = [](QProcess& process) { Nobody::runAsNobody(process); };
+    }
+    const CliRun::Result run = CliRun::run({"import-csv", m_dir->path(), csv}, options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.errText(),
+             "quorvin-cli: " + QDir::toNativeSeparators(named) + ": " + reason + "\n");
+    QCOMPARE(TestFiles::read(hartFile()), old);
+}
+
 void TestHartCsvCli::usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
@@ -203,8 +276,9 @@ void TestHartCsvCli::usage_data() {
         << "usage: quorvin-cli import-csv CONFIG_DIR FILE [--dry-run]\n";
     QTest::newRow("import, unknown option")
         << QStringList{"import-csv", ".", "a.csv", "--dry"} << 2 << "quorvin-cli: ";
-    QTest::newRow("export, no folder") << QStringList{"export-csv", "/no/such\x1b"} << 1
-                                       << "quorvin-cli: /no/such\\x1B is not a folder\n";
+    QTest::newRow("export, no folder")
+        << QStringList{"export-csv", "/no/such\x1b"} << 1
+        << "quorvin-cli: /no/such\\x1B: no such configuration folder\n";
     QTest::newRow("import, missing file")
         << QStringList{"import-csv", ".", "/no/such.csv"} << 1 << "quorvin-cli: /no/such.csv: ";
 }

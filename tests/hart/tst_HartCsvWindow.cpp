@@ -1,5 +1,6 @@
 #include "common/Workspace.h"
 #include "hart/HartCsv.h"
+#include "hart/HartVariableFile.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
 #include "hart/UHARTVariables.h"
@@ -186,8 +187,8 @@ void TestHartCsvWindow::menuKeyImportsAfterAsking() {
     button("Btn_OK")->click();
     QCOMPARE(m_window->result(), int(QDialog::Accepted));
     Table expected;
-    QVERIFY(HartCsv::readFile(csv, expected).ok);
-    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), expected.toXml());
+    QVERIFY(HartCsv::readFile(csv, expected).ok());
+    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), HartVariableFile::toXml(expected));
 }
 
 void TestHartCsvWindow::importIntoEmptyGridDoesNotAsk() {
@@ -218,10 +219,17 @@ void TestHartCsvWindow::importFormatFaultLeavesGrid() {
     QCOMPARE(m_messages.shown.size(), 2);
     QCOMPARE(m_messages.last(), "error: " + m_ws->Lang_Texts[1259] + "\n" +
                                     QDir::toNativeSeparators(csv) +
-                                    ":3: column 4 (Type): \"var\" is not empty or one of Var, "
-                                    "Var Burst, Command");
+                                    "\nline 3: column 4 (Type): \"var\" is not empty or one of "
+                                    "Var, Var Burst, Command");
     QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
     QCOMPARE(cellText(2, Table::ColMnemonic), QStringLiteral("command row"));
+
+    // A file that cannot be read at all: the same lead line, the file once, the reason.
+    m_messages.openAnswers << m_dir.path();
+    pickFromContextMenu(1, [&] { pressMenuKey(); });
+    QCOMPARE(m_messages.last(), "error: " + m_ws->Lang_Texts[1259] + "\n" +
+                                    QDir::toNativeSeparators(m_dir.path()) + "\nIs a directory");
+    QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
 }
 
 void TestHartCsvWindow::gapQuestionOnOk() {
@@ -254,9 +262,9 @@ void TestHartCsvWindow::gapQuestionOnOk() {
     QCOMPARE(m_messages.shown, QStringList{question});
     QCOMPARE(m_window->result(), int(QDialog::Accepted));
     Table expected;
-    expected.loadXml(TwoRowsFile);
+    QVERIFY(HartVariableFile::loadXml(TwoRowsFile, expected).ok());
     expected.row(2) = HartVariableRow();
-    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), expected.toXml());
+    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), HartVariableFile::toXml(expected));
 }
 
 QTEST_MAIN(TestHartCsvWindow)

@@ -1,5 +1,7 @@
 #include "common/Workspace.h"
 #include "hart/HartVariableEditor.h"
+#include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "hart/HartVariableTable.h"
 
 #include "ScriptedMessages.h"
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 using Table = HartVariableTable;
+namespace Rules = HartVariableRules;
 
 namespace {
 
@@ -98,7 +101,7 @@ void TestHartVariablesTable::emptyState() {
         QVERIFY(!table.isChecked(r, Table::ColConvInt));
         QVERIFY(!table.rowHasText(r));
     }
-    QVERIFY(table.Controllo_dati(m_texts).isEmpty());
+    QVERIFY(Rules::Controllo_dati(table, m_texts).isEmpty());
 }
 
 void TestHartVariablesTable::rules_data() {
@@ -257,7 +260,7 @@ void TestHartVariablesTable::rules() {
 
     Table table;
     table.row(3) = row;
-    const QString message = table.Controllo_dati(m_texts);
+    const QString message = Rules::Controllo_dati(table, m_texts);
     if (text == 0) {
         QVERIFY2(message.isEmpty(), qPrintable(message));
     } else {
@@ -279,9 +282,10 @@ void TestHartVariablesTable::rulesSkipBlankAndDisabledRows() {
     table.row(2).enable = false;
     table.row(4) = validVar(); // after a gap: still checked
     table.row(4).position = QStringLiteral("1440");
-    QCOMPARE(table.Controllo_dati(m_texts), QStringLiteral("Error row 4") + m_texts[1246] + "1440");
+    QCOMPARE(Rules::Controllo_dati(table, m_texts),
+             QStringLiteral("Error row 4") + m_texts[1246] + "1440");
     table.row(4).position = QStringLiteral("10");
-    QVERIFY(table.Controllo_dati(m_texts).isEmpty());
+    QVERIFY(Rules::Controllo_dati(table, m_texts).isEmpty());
 }
 
 void TestHartVariablesTable::firstFailureWins() {
@@ -292,13 +296,13 @@ void TestHartVariablesTable::firstFailureWins() {
     table.row(5) = row;
     table.row(9) = validVar();
     table.row(9).deviceAddress = QStringLiteral("x");
-    QCOMPARE(table.Controllo_dati(m_texts),
+    QCOMPARE(Rules::Controllo_dati(table, m_texts),
              QStringLiteral("Error row 5!! Preamble Count Must be Between 5 and 20"));
-    QCOMPARE(table.Controllo_dati(m_texts, 10), table.Controllo_dati(m_texts));
+    QCOMPARE(Rules::Controllo_dati(table, m_texts, 10), Rules::Controllo_dati(table, m_texts));
     table.row(5).preambleCount = QStringLiteral("5");
     table.row(5).timeOut = QStringLiteral("1");
     table.row(5).position = QStringLiteral("10");
-    QCOMPARE(table.Controllo_dati(m_texts, 10), m_texts[1237] + "5" + m_texts[1246] + "10");
+    QCOMPARE(Rules::Controllo_dati(table, m_texts, 10), m_texts[1237] + "5" + m_texts[1246] + "10");
 }
 
 void TestHartVariablesTable::loadDefaults_data() {
@@ -357,9 +361,10 @@ void TestHartVariablesTable::loadDefaults() {
         {"ConvInt", Table::ColConvInt},  {"Operations", Table::ColOperations},
         {"Mnemonic", Table::ColMnemonic}};
     Table table;
-    const auto result = table.loadXml("<HART><HART_Variables><row " + attributes +
-                                      "/></HART_Variables></HART><!--SW_VERSION = 1.001-->");
-    QCOMPARE(result.status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml("<HART><HART_Variables><row " + attributes +
+                                          "/></HART_Variables></HART><!--SW_VERSION = 1.001-->",
+                                      table)
+                .ok());
     QCOMPARE(table.text(1, columns.value(column)), expected);
     QCOMPARE(table.row(2), HartVariableRow()); // rows the file does not reach stay empty
 }
@@ -368,11 +373,12 @@ void TestHartVariablesTable::loadReadsEveryChild() {
     // Any child is a row, whatever its name, also after a row without address; the root's
     // name is not checked and an XML declaration before it is fine.
     Table table;
-    const auto result =
-        table.loadXml("<?xml version=\"1.0\"?><Other><HART_Variables>"
-                      "<row Device_Address=\"1\"/><row Enable=\"N\"/><item Device_Address=\"3\"/>"
-                      "</HART_Variables></Other>");
-    QCOMPARE(result.status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml(
+                "<?xml version=\"1.0\"?><Other><HART_Variables>"
+                "<row Device_Address=\"1\"/><row Enable=\"N\"/><item Device_Address=\"3\"/>"
+                "</HART_Variables></Other>",
+                table)
+                .ok());
     QCOMPARE(table.row(1).deviceAddress, QStringLiteral("1"));
     QVERIFY(!table.row(2).enable);
     QCOMPARE(table.row(3).deviceAddress, QStringLiteral("3"));
@@ -381,23 +387,30 @@ void TestHartVariablesTable::loadReadsEveryChild() {
 
 void TestHartVariablesTable::loadFailuresLeaveTableEmpty_data() {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // the start of the reason
+    QTest::addColumn<int>("line");       // of the parser's fault, 0 for the structure's
     QTest::newRow("not well-formed") << "hart/BrokenNotWellFormed.xml"
-                                     << "(line 3, column";
+                                     << "Opening and ending tag mismatch." << 3;
     QTest::newRow("comment before root") << "hart/BrokenNoRootElement.xml"
-                                         << "not an element";
-    QTest::newRow("no HART_Variables") << "hart/BrokenNoVariables.xml"
-                                       << "HART_Variables";
+                                         << "The first node of the file is not an element." << 0;
+    QTest::newRow("no HART_Variables")
+        << "hart/BrokenNoVariables.xml"
+        << "The element HART_Variables is missing below the root <HART>." << 0;
 }
 
 void TestHartVariablesTable::loadFailuresLeaveTableEmpty() {
     QFETCH(QString, fixture);
     QFETCH(QString, reason);
+    QFETCH(int, line);
     Table table;
     table.row(1) = validVar();
-    const auto result = table.load(TestFiles::data(fixture));
-    QCOMPARE(result.status, Table::LoadResult::Failed);
-    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+    int ignoredRows = -1;
+    const FileOutcome read = HartVariableFile::load(TestFiles::data(fixture), table, &ignoredRows);
+    QCOMPARE(read.what(), FileOutcome::Malformed);
+    QCOMPARE(read.path(), TestFiles::data(fixture));
+    QVERIFY2(read.reason().startsWith(reason), qPrintable(read.reason()));
+    QCOMPARE(read.line(), line);
+    QCOMPARE(ignoredRows, 0);
     Table empty;
     for (int r = 1; r <= Table::RowCount; ++r)
         QCOMPARE(table.row(r), empty.row(r));
@@ -409,14 +422,17 @@ void TestHartVariablesTable::loadKeepsFirstHundredRows() {
         xml += "<row Device_Address=\"" + QByteArray::number(i) + "\"/>";
     xml += "</HART_Variables></HART>";
     Table table;
-    const auto result = table.loadXml(xml);
-    QCOMPARE(result.status, Table::LoadResult::Loaded);
-    QCOMPARE(result.ignoredRows, 3);
+    int ignoredRows = 0;
+    QVERIFY(HartVariableFile::loadXml(xml, table, &ignoredRows).ok());
+    QCOMPARE(ignoredRows, 3);
     QCOMPARE(table.row(100).deviceAddress, QStringLiteral("100"));
 
-    Table missing;
-    const auto none = missing.load(m_dir.filePath(QStringLiteral("absent.xml")));
-    QCOMPARE(none.status, Table::LoadResult::NoFile);
+    // No file: the empty table.
+    const FileOutcome none =
+        HartVariableFile::load(m_dir.filePath(QStringLiteral("absent.xml")), table, &ignoredRows);
+    QCOMPARE(none.what(), FileOutcome::Missing);
+    QCOMPARE(ignoredRows, 0);
+    QCOMPARE(table.row(1), HartVariableRow());
 }
 
 void TestHartVariablesTable::saveExactBytes() {
@@ -430,12 +446,12 @@ void TestHartVariablesTable::saveExactBytes() {
     table.row(2).mnemonic = QStringLiteral("a<b & \"c\"");
     table.row(2).convInt = true;
     const QString path = m_dir.filePath(QStringLiteral("HART_Variables.xml"));
-    QString error;
-    QVERIFY2(table.save(path, &error), qPrintable(error));
+    const FileOutcome saved = HartVariableFile::save(path, table);
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
     QCOMPARE(TestFiles::read(path), TestFiles::read(TestFiles::data("hart/TwoRows.xml")));
 
     Table again;
-    QCOMPARE(again.load(path).status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::load(path, again).ok());
     for (int r = 1; r <= Table::RowCount; ++r)
         QCOMPARE(again.row(r), table.row(r));
 }
@@ -462,11 +478,11 @@ void TestHartVariablesTable::saveStopsAtFirstBlankAddress() {
     if (blankRow > 0)
         table.row(blankRow).deviceAddress = blank;
     Table back;
-    QCOMPARE(back.loadXml(table.toXml()).status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml(HartVariableFile::toXml(table), back).ok());
     for (int r = 1; r <= Table::RowCount; ++r)
         QCOMPARE(back.row(r).deviceAddress.isEmpty(), r > written);
     if (written == 0)
-        QVERIFY(table.toXml().startsWith("<HART><HART_Variables/></HART><!--"));
+        QVERIFY(HartVariableFile::toXml(table).startsWith("<HART><HART_Variables/></HART><!--"));
 }
 
 void TestHartVariablesTable::saveRoundTripsAwkwardTexts() {
@@ -478,20 +494,20 @@ void TestHartVariablesTable::saveRoundTripsAwkwardTexts() {
     table.row(2) = validVar();
     table.row(2).mnemonic = QStringLiteral("a\tb\nc\r d");
     Table back;
-    QCOMPARE(back.loadXml(table.toXml()).status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml(HartVariableFile::toXml(table), back).ok());
     QCOMPARE(back.row(1).mnemonic, QStringLiteral("Dev - PV"));
     QCOMPARE(back.row(2).mnemonic, table.row(2).mnemonic);
 }
 
 void TestHartVariablesTable::checkFile() {
-    QCOMPARE(Table::checkFile(m_dir.filePath(QStringLiteral("none.xml")), m_texts), QString());
-    QCOMPARE(Table::checkFile(TestFiles::data("hart/TwoRows.xml"), m_texts), QString());
-    QVERIFY(Table::checkFile(TestFiles::data("hart/BrokenNotWellFormed.xml"), m_texts)
+    QCOMPARE(Rules::checkFile(m_dir.filePath(QStringLiteral("none.xml")), m_texts), QString());
+    QCOMPARE(Rules::checkFile(TestFiles::data("hart/TwoRows.xml"), m_texts), QString());
+    QVERIFY(Rules::checkFile(TestFiles::data("hart/BrokenNotWellFormed.xml"), m_texts)
                 .contains("(line 3, column"));
     const QString path = m_dir.filePath(QStringLiteral("bad.xml"));
     QVERIFY(TestFiles::write(path, "<HART><HART_Variables><row Enable=\"N\"/><row/>"
                                    "<row Device_Address=\"1\"/></HART_Variables></HART>"));
-    QCOMPARE(Table::checkFile(path, m_texts), "Error row 3" + m_texts[1239]);
+    QCOMPARE(Rules::checkFile(path, m_texts), "Error row 3" + m_texts[1239]);
 }
 
 void TestHartVariablesTable::deleteAndInsertRows() {
@@ -681,7 +697,7 @@ void TestHartVariablesTable::editorSaveFailureKeepsOldFile() {
     QVERIFY(!editor.save());
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.last(),
-             "error: " + QDir::toNativeSeparators(ws.File_HART_Variables) + ": Permission denied");
+             "error: " + QDir::toNativeSeparators(ws.File_HART_Variables) + "\nPermission denied");
     QCOMPARE(TestFiles::read(ws.File_HART_Variables), old);
 
     QFile::setPermissions(ws.File_HART_Variables, QFile::ReadOwner | QFile::WriteOwner);

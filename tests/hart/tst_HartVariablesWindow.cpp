@@ -1,7 +1,9 @@
 #include "app/UQuorvinFirmWare.h"
 #include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
+#include "hart/HartVariableFile.h"
 #include "hart/HartVariableModel.h"
+#include "hart/HartVariableRules.h"
 #include "hart/HartVariableView.h"
 #include "hart/UHARTVariables.h"
 #include "hart/UHART_Scan.h"
@@ -222,7 +224,8 @@ void TestHartVariablesWindow::typeSwitchesEditability() {
     QVERIFY(editable(1, Table::ColSwap) && editable(1, Table::ColOperations));
     // The Params text of a row that became a variable row stays, unchecked.
     QCOMPARE(m_window->editor().table().row(1).params, QStringLiteral("zz"));
-    QVERIFY(m_window->editor().table().Controllo_dati(m_ws->Lang_Texts).isEmpty());
+    QVERIFY(
+        HartVariableRules::Controllo_dati(m_window->editor().table(), m_ws->Lang_Texts).isEmpty());
 }
 
 void TestHartVariablesWindow::dropDownsAcceptOnlyTheirItems() {
@@ -505,7 +508,7 @@ void TestHartVariablesWindow::okSavesOrStaysOpen() {
     QCOMPARE(m_window->result(), int(QDialog::Accepted));
     QVERIFY(!m_window->isVisible());
     HartVariableTable saved;
-    QCOMPARE(saved.load(m_ws->File_HART_Variables).status, Table::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved).ok());
     QCOMPARE(saved.row(3).mnemonic, QStringLiteral("typed"));
     QCOMPARE(saved.row(4), HartVariableRow());
     QCOMPARE(saved.row(5), HartVariableRow());
@@ -532,7 +535,7 @@ void TestHartVariablesWindow::fullDiskKeepsWindowAndFile() {
     QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
     QCOMPARE(m_messages.shown,
              QStringList{"error: " + QDir::toNativeSeparators(m_ws->File_HART_Variables) +
-                         ": No space left on device"});
+                         "\nNo space left on device"});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
 }
@@ -622,7 +625,7 @@ void TestHartVariablesWindow::importFromScan() {
         before.row(r).enable = false; // not checked on OK
         before.row(r).mnemonic = QStringLiteral("old");
     }
-    QVERIFY(before.save(m_ws->File_HART_Variables, nullptr));
+    QVERIFY(HartVariableFile::save(m_ws->File_HART_Variables, before).ok());
 
     // Device 0 lists codes 246 and 247 (code 5 is not listed), device 1 lists 245; the first
     // name is padded with zero bytes.

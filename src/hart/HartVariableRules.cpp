@@ -1,0 +1,179 @@
+#include "hart/HartVariableRules.h"
+
+#include "common/NumberReader.h"
+#include "hart/HartVariableFile.h"
+#include "texts/ULanguage.h"
+
+#include <QPair>
+
+#include <algorithm>
+#include <optional>
+
+namespace HartVariableRules {
+
+namespace {
+
+constexpr qint64 MaxDeviceAddress = 0xFFFFFFFFFFLL;
+constexpr qint64 MaxTimeOut = 0xFFFFFFFFLL;
+constexpr int MaxParamsChars = 500;
+
+bool inRange(const std::optional<qint64>& value, qint64 low, qint64 high) {
+    return value && *value >= low && *value <= high;
+}
+
+bool isHexText(const QString& upper) {
+    for (const QChar c : upper) {
+        const ushort u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// The table as the editor loads it: the reason when it cannot (a missing file gives the empty
+// table), else "".
+QString loadFailure(const QString& path, HartVariableTable& table, int* ignoredRows = nullptr) {
+    const FileOutcome read = HartVariableFile::load(path, table, ignoredRows);
+    return read || read.what() == FileOutcome::Missing ? QString() : read.reason();
+}
+
+} // namespace
+
+QStringList rowFaults(const HartVariableTable& table, int r, const LangTexts& texts,
+                      int Num_Byte_Max, bool firstOnly) {
+    using NumberReader::readInt32;
+    using NumberReader::readInt64;
+    QStringList faults;
+    const HartVariableRow& x = table.row(r);
+    if (!x.hasDeviceAddress() || !x.enable)
+        return faults;
+    // Each failing rule adds its message; with firstOnly the first one ends the check.
+    const auto fail = [&](const QString& rule) {
+        faults << texts[1237] + QString::number(r) + rule;
+        return firstOnly;
+    };
+    if (!inRange(readInt64(x.deviceAddress), 0, MaxDeviceAddress) && fail(texts[1238]))
+        return faults;
+    if (!inRange(readInt32(x.preambleCount), 5, 20) && fail(texts[1239]))
+        return faults;
+    const QString type = x.type.trimmed();
+    if (type.isEmpty() && fail(texts[1240]))
+        return faults;
+    const bool command = type == HartVariableTable::commandType();
+    const auto number = readInt32(x.number);
+    if (command && !inRange(number, 0, 65535) && fail(texts[1241]))
+        return faults;
+    if (!command && !inRange(number, 0, 250) && fail(texts[1242]))
+        return faults;
+    const QString params = x.params.trimmed();
+    if (command && !params.isEmpty()) {
+        if (params.size() % 2 != 0 && fail(texts[1243]))
+            return faults;
+        if (params.size() > MaxParamsChars && fail(texts[1244]))
+            return faults;
+        if (!isHexText(params.toUpper()) && fail(texts[1245]))
+            return faults;
+    }
+    if (!inRange(readInt32(x.position), 0, qint64(Num_Byte_Max) - 1) &&
+        fail(texts[1246] + QString::number(Num_Byte_Max)))
+        return faults;
+    if (!command && x.operation.trimmed().isEmpty() && fail(texts[1247]))
+        return faults;
+    if (!inRange(readInt64(x.timeOut), 0, MaxTimeOut))
+        fail(texts[1252]);
+    return faults;
+}
+
+QString Controllo_dati(const HartVariableTable& table, const LangTexts& texts, int Num_Byte_Max) {
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        const QStringList faults = rowFaults(table, r, texts, Num_Byte_Max, true);
+        if (!faults.isEmpty())
+            return faults.first();
+    }
+    return QString();
+}
+
+QVector<RowFault> allFaults(const HartVariableTable& table, const LangTexts& texts,
+                            int Num_Byte_Max) {
+    QVector<RowFault> faults;
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        for (const QString& message : rowFaults(table, r, texts, Num_Byte_Max, false))
+            faults.append({r, message});
+    }
+    return faults;
+}
+
+Gap gap(const HartVariableTable& table) {
+    Gap result;
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        if (table.row(r).hasDeviceAddress()) {
+            if (result.firstEmptyRow > 0)
+                result.droppedRows << r;
+        } else if (result.firstEmptyRow == 0) {
+            result.firstEmptyRow = r;
+        }
+    }
+    if (result.droppedRows.isEmpty())
+        result.firstEmptyRow = 0;
+    return result;
+}
+
+QString checkFile(const QString& path, const LangTexts& texts) {
+    HartVariableTable table;
+    const QString failure = loadFailure(path, table);
+    return failure.isEmpty() ? Controllo_dati(table, texts) : failure;
+}
+
+QString ignoredRowsWarning(int ignoredRows) {
+    return QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the next save")
+        .arg(ignoredRows == 1 ? QStringLiteral("1 row")
+                              : QStringLiteral("%1 rows").arg(ignoredRows),
+             ignoredRows == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
+FileReport checkFileAll(const QString& path, const LangTexts& texts) {
+    FileReport report;
+    HartVariableTable table;
+    int ignoredRows = 0;
+    const QString failure = loadFailure(path, table, &ignoredRows);
+    if (!failure.isEmpty()) {
+        report.faults << failure;
+        return report;
+    }
+    for (const RowFault& fault : allFaults(table, texts))
+        report.faults << fault.message;
+
+    const Gap dropped = gap(table);
+    for (int r : dropped.droppedRows) {
+        report.warnings << QStringLiteral("row %1 follows the empty Device Address of row %2; "
+                                          "it is dropped at the next save")
+                               .arg(r)
+                               .arg(dropped.firstEmptyRow);
+    }
+    if (ignoredRows > 0)
+        report.warnings << ignoredRowsWarning(ignoredRows);
+    // Positions in the order of their first use, each with the enabled rows that use it.
+    QVector<QPair<qint64, QStringList>> positions;
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        const HartVariableRow& x = table.row(r);
+        const auto position = NumberReader::readInt32(x.position);
+        if (!x.enable || !x.hasDeviceAddress() || !position)
+            continue;
+        auto it = std::find_if(positions.begin(), positions.end(),
+                               [&](const auto& p) { return p.first == *position; });
+        if (it == positions.end())
+            positions.append({*position, {QString::number(r)}});
+        else
+            it->second << QString::number(r);
+    }
+    for (const auto& [position, rows] : positions) {
+        if (rows.size() > 1) {
+            report.warnings << QStringLiteral("Position %1 is used by the enabled rows %2")
+                                   .arg(position)
+                                   .arg(rows.join(QStringLiteral(", ")));
+        }
+    }
+    return report;
+}
+
+} // namespace HartVariableRules
