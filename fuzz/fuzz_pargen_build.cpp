@@ -31,34 +31,36 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     Fuzz::writeFile(parGen, input);
 
     QDomDocument doc;
-    const bool parsed = ProjectXml::parse(input, doc, nullptr);
+    const bool parsed = ProjectXml::parseDocument(input, doc).ok();
 
     ConfigurationImage image;
-    QString error;
-    const bool built = image.Compile_Banks(parGen, noHart, &error);
-    FUZZ_CHECK(built == parsed, "the build accepts exactly the files that parse");
-    FUZZ_CHECK(built || !error.isEmpty(), "a failed build has a reason");
+    const FileOutcome built = image.Compile_Banks(parGen, noHart);
+    FUZZ_CHECK(built.ok() == parsed, "the build accepts exactly the files that parse");
+    FUZZ_CHECK(built || (built.what() == FileOutcome::Malformed && built.path() == parGen &&
+                         !built.reason().isEmpty()),
+               "a failed build names the file and the parser's reason");
     if (built) {
-        FUZZ_CHECK(image.Bank1_Length == TParameter_Block::Size, "bank 1 is the parameter block");
+        namespace Block = BankLayout::ParameterBlock;
+        FUZZ_CHECK(image.Bank1_Length == Block::Size, "bank 1 is the parameter block");
         FUZZ_CHECK(image.Bank2_Length == THart_Bank::HeaderSize, "no rows: bank 2 is the header");
-        const TParameter_Block& block = image.Parameter_Block;
-        FUZZ_CHECK(block.u32(TParameter_Block::Checksum) == block.sum(), "the checksum matches");
+        FUZZ_CHECK(image.Parameter_Block.u32(Block::Checksum) ==
+                       BankLayout::checksum(image.Bank1_Image.constData()),
+                   "the checksum matches");
         ConfigurationImage again;
-        FUZZ_CHECK(again.Compile_Banks(parGen, noHart, &error), "a second build succeeds");
+        FUZZ_CHECK(again.Compile_Banks(parGen, noHart).ok(), "a second build succeeds");
         FUZZ_CHECK(again.Bank1_Image.left(again.Bank1_Length) ==
                        image.Bank1_Image.left(image.Bank1_Length),
                    "a build depends on the file alone");
     }
 
     ProfinetXml::GsdmlParameters parameters;
-    QString gsdmlError;
-    const bool read = ProfinetXml::Read_GSDML_Parameters(parGen, parameters, &gsdmlError);
+    const bool read = ProfinetXml::Read_GSDML_Parameters(parGen, parameters).ok();
     FUZZ_CHECK(read == parsed, "the GSDML export accepts exactly the files that parse");
     if (!read)
         return 0;
     FUZZ_CHECK(!parameters.GSDML_Station_Name.trimmed().isEmpty(), "a station name is used");
     checkGsdml(parameters);
-    FUZZ_CHECK(ProfinetXml::Build_GSDML(parGen, gsdml, &gsdmlError), "the GSDML file is written");
+    FUZZ_CHECK(ProfinetXml::Build_GSDML(parGen, gsdml).ok(), "the GSDML file is written");
     FUZZ_CHECK(Fuzz::readFile(gsdml) == ProfinetXml::gsdmlDocument(parameters),
                "the file holds the document of the values read");
     return 0;

@@ -88,8 +88,8 @@ bool writeConfiguration(const QString& folder) {
 // Reads and parses the two files, as the build does before it compiles anything.
 bool readBoth(const QString& folder) {
     QDomDocument a, b;
-    return ProjectXml::loadFile(folder + QStringLiteral("/ParGen.xml"), a, nullptr) &&
-           ProjectXml::loadFile(folder + QStringLiteral("/HART_Variables.xml"), b, nullptr);
+    return ProjectXml::loadDocument(folder + QStringLiteral("/ParGen.xml"), a) &&
+           ProjectXml::loadDocument(folder + QStringLiteral("/HART_Variables.xml"), b);
 }
 
 double median(std::vector<double> v) {
@@ -139,12 +139,14 @@ int main(int argc, char* argv[]) {
         }));
         buildMs.push_back(timeMs([&] {
             return image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
-                                       folder + QStringLiteral("/HART_Variables.xml"), nullptr) &&
-                   image.Save_Banks(folder + QStringLiteral("/bin"), nullptr);
+                                       folder + QStringLiteral("/HART_Variables.xml")) &&
+                   image.writeBanks(folder + QStringLiteral("/bin"));
         }));
         compileMs.push_back(timeMs([&] {
-            return image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
-                                       folder + QStringLiteral("/HART_Variables.xml"), nullptr);
+            return image
+                .Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
+                               folder + QStringLiteral("/HART_Variables.xml"))
+                .ok();
         }));
         readMs.push_back(timeMs([&] { return readBoth(folder); }));
         for (const auto* v : {&cliMs, &readProcMs, &buildMs, &compileMs, &readMs}) {

@@ -3,6 +3,7 @@
 // run: compile (baseline), decode, the restore check (values to XML, compiled again and
 // compared), the report as HTML and as PDF.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_readback [runs]
+#include "hart/HartVariableFile.h"
 #include "image/BankDecoder.h"
 #include "image/USaveBincc.h"
 #include "report/CommissioningReport.h"
@@ -66,8 +67,7 @@ int main(int argc, char* argv[]) {
     if (!dir.isValid() || !QDir().mkpath(folder) ||
         !writeFile(folder + QStringLiteral("/ParGen.xml"), parGen) ||
         !writeFile(folder + QStringLiteral("/HART_Variables.xml"), hart) ||
-        !image.compileXml(parGen, hart, nullptr) ||
-        !image.Save_Banks(folder + QStringLiteral("/bin"), nullptr)) {
+        !image.compileXml(parGen, hart) || !image.writeBanks(folder + QStringLiteral("/bin"))) {
         std::fprintf(stderr, "bench_readback: cannot prepare the configuration\n");
         return 1;
     }
@@ -82,25 +82,25 @@ int main(int argc, char* argv[]) {
     };
     ConfigurationImage again;
     const Row rows[] = {
-        {"compile (baseline)", medianMs(runs, [&] { again.compileXml(parGen, hart, nullptr); })},
+        {"compile (baseline)", medianMs(runs, [&] { again.compileXml(parGen, hart); })},
         {"decode", medianMs(runs, [&] { BankDecoder::decode(bank1, bank2); })},
         {"restore check", medianMs(runs,
                                    [&] {
                                        const BankContents c = BankDecoder::decode(bank1, bank2);
-                                       again.compileXml(c.parGen.toXml(), c.table().toXml(),
-                                                        nullptr);
+                                       again.compileXml(c.parGen.toXml(),
+                                                        HartVariableFile::toXml(c.table()));
                                        (void)(again.bank2() == bank2);
                                    })},
         {"report HTML", medianMs(runs,
                                  [&] {
                                      CommissioningReport r;
-                                     r.collect(folder, texts, nullptr);
+                                     r.collect(folder, texts);
                                      r.html();
                                  })},
         {"report PDF", medianMs(runs,
                                 [&] {
                                     CommissioningReport r;
-                                    r.collect(folder, texts, nullptr);
+                                    r.collect(folder, texts);
                                     r.pdf();
                                 })},
     };

@@ -1,8 +1,10 @@
 #include "app/UQuorvinFirmWare.h"
 
+#include "app/ReportAction.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "common/Constants.h"
+#include "common/FileMessages.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "gsdml/UProfinetFileName.h"
@@ -10,7 +12,6 @@
 #include "hart/UHART_Scan.h"
 #include "image/USaveBincc.h"
 #include "pargen/UParGen.h"
-#include "report/CommissioningReport.h"
 #include "texts/UAbout.h"
 #include "texts/USoftOptions.h"
 #include "texts/VersionCheck.h"
@@ -468,14 +469,14 @@ void TFQuorvinFirmWare::Update_Device() {
     // stale or partial banks.
     if (!m_image)
         m_image = std::make_unique<ConfigurationImage>();
-    QString error;
-    if (!m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables, &error)) {
-        m_messages.error(error);
+    const FileOutcome built = m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables);
+    if (!built) {
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, built);
         return;
     }
-    if (!m_image->Save_Banks(m_ws.binFolder(), &error)) {
-        // The core names the file and the system's reason; the line above says what failed.
-        m_messages.error(m_ws.Lang_Texts[60] + QLatin1Char('\n') + error);
+    const FileOutcome written = m_image->writeBanks(m_ws.binFolder());
+    if (!written) {
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, written, m_ws.Lang_Texts[60]);
         return;
     }
     m_boot->Form_Type = 1;

@@ -15,13 +15,13 @@ int cmdInspect(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 1, 1))
         return rc;
-    const QString folder = line.positional().at(0);
+    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     QByteArray bank1, bank2;
-    QString error;
-    if (!BankDecoder::readBanks(folder, bank1, bank2, &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
+    if (!read)
+        return Cli::fail(io, read);
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (line.isSet(json)) {
         // JSON escapes every control character itself.

@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
+#include "hart/HartVariablesFormat.h"
 #include "image/USaveBincc.h"
-
-#include <QFileInfo>
+#include "pargen/ParGenFile.h"
 
 // build CONFIG_DIR: compiles ParGen.xml and HART_Variables.xml of the configuration folder into
 // CONFIG_DIR/bin/bank1.bin and bank2.bin, as the Update step does.
@@ -11,23 +11,18 @@ int cmdBuild(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 1, 1))
         return rc;
-    QString folder = line.positional().at(0);
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(folder) << ": no such configuration folder\n";
-        return Cli::Failed;
-    }
+    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
+    const QString in = folder + QLatin1Char('/');
     ConfigurationImage image;
-    QString error;
-    if (!image.Compile_Banks(folder + QStringLiteral("/ParGen.xml"),
-                             folder + QStringLiteral("/HART_Variables.xml"), &error)) {
-        io.err << "quorvin-cli: cannot build from " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
-    if (!image.Save_Banks(folder + QStringLiteral("/bin"), &error)) {
-        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome built =
+        image.Compile_Banks(in + QLatin1String(ParGenFile::FileName),
+                            in + QLatin1String(HartVariablesFormat::FileName));
+    if (!built)
+        return Cli::fail(io, built);
+    const FileOutcome written = image.writeBanks(in + QStringLiteral("bin"));
+    if (!written)
+        return Cli::fail(io, written);
     return Cli::Ok;
 }

@@ -10,12 +10,24 @@ int cmdDiff(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
+    // Trouble is 2 here: 1 says that the folders differ.
+    constexpr int Trouble = 2;
+    QString folders[2];
+    for (int i = 0; i < 2; ++i) {
+        folders[i] = Cli::configurationFolder(io, line.positional().at(i), &rc);
+        if (folders[i].isEmpty())
+            return Trouble;
+    }
     QStringList differences;
-    QString error;
-    if (!ImageReadBack::compareFolders(line.positional().at(0), line.positional().at(1),
-                                       differences, &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
-        return 2;
+    const ImageReadBack::Outcome compared =
+        ImageReadBack::compareFolders(folders[0], folders[1], differences);
+    if (!compared.file) {
+        Cli::fail(io, compared.file);
+        return Trouble;
+    }
+    if (!compared) {
+        Cli::fail(io, compared.refusal);
+        return Trouble;
     }
     for (const QString& difference : differences)
         io.out << Cli::printable(difference) << "\n";

@@ -16,13 +16,18 @@ int cmdRestore(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
-    const QString folder = line.positional().at(0);
+    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     QByteArray bank1, bank2;
-    QString error;
-    if (!BankDecoder::readBanks(folder, bank1, bank2, &error) ||
-        !ImageReadBack::restore(bank1, bank2, line.positional().at(1), line.isSet(force), &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
+    if (!read)
+        return Cli::fail(io, read);
+    const ImageReadBack::Outcome restored =
+        ImageReadBack::restore(bank1, bank2, line.positional().at(1), line.isSet(force));
+    if (!restored.file)
+        return Cli::fail(io, restored.file);
+    if (!restored)
+        return Cli::fail(io, restored.refusal);
     return Cli::Ok;
 }

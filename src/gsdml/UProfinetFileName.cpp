@@ -1,6 +1,7 @@
 #include "gsdml/UProfinetFileName.h"
 
 #include "common/Constants.h"
+#include "common/FileMessages.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "gsdml/UProfinetXML.h"
@@ -94,9 +95,9 @@ bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& na
     const QString target = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name;
     if (QFileInfo::exists(target) && !messages.question(workspace.Lang_Texts[1708]))
         return false;
-    QString error;
-    if (!ProfinetXml::Build_GSDML(workspace.File_ParGen, target, &error)) {
-        messages.error(error);
+    const FileOutcome written = ProfinetXml::Build_GSDML(workspace.File_ParGen, target);
+    if (!written) {
+        FileMessages::showError(messages, workspace.Lang_Texts, written);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
+#include "pargen/ParGenFile.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -330,32 +332,30 @@ QString fileName(const QString& fixedPart1, const QString& userPart, const QStri
     return fixedPart1 + QLatin1Char('_') + userPart + fixedPart2;
 }
 
-bool Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters, QString* error) {
+FileOutcome Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters) {
     GsdmlParameters read;
     read.GSDML_Station_Name.clear();
     QDomDocument doc;
-    QString reason;
-    const ProjectXml::Read loaded = ProjectXml::load(fileParGen, doc, &reason);
-    if (loaded == ProjectXml::Read::Failed) {
-        if (error)
-            *error = QDir::toNativeSeparators(fileParGen) + QStringLiteral(": ") + reason;
-        return false;
-    }
-    if (loaded == ProjectXml::Read::Done) {
+    const FileOutcome loaded = ProjectXml::loadDocument(fileParGen, doc);
+    if (!loaded && loaded.what() != FileOutcome::Missing)
+        return loaded;
+    if (loaded) {
         const QDomElement root = ProjectXml::root(doc);
-        auto length = [&root](const QString& name) {
-            const std::optional<QString> text = ProjectXml::childText(root, name);
-            return text ? NumberReader::readInt32(*text, 512) : 512;
+        auto text = [&root](ParGenFile::Field field) {
+            return ProjectXml::childText(root, ParGenFile::elementName(field));
         };
-        read.GSDML_NB_In = length(QStringLiteral("PROFINET_NB_IN"));
-        read.GSDML_NB_Out = length(QStringLiteral("PROFINET_NB_OUT"));
-        read.GSDML_Station_Name =
-            ProjectXml::childText(root, QStringLiteral("PROFINET_NAME_STA")).value_or(QString());
+        auto length = [&text](ParGenFile::Field field) {
+            const std::optional<QString> t = text(field);
+            return t ? NumberReader::readInt32(*t, 512) : 512;
+        };
+        read.GSDML_NB_In = length(ParGenFile::PROFINET_NB_IN);
+        read.GSDML_NB_Out = length(ParGenFile::PROFINET_NB_OUT);
+        read.GSDML_Station_Name = text(ParGenFile::PROFINET_NAME_STA).value_or(QString());
     }
     if (read.GSDML_Station_Name.trimmed().isEmpty())
         read.GSDML_Station_Name = QStringLiteral("SERIAL");
     parameters = read;
-    return true;
+    return loaded;
 }
 
 QByteArray gsdmlDocument(const GsdmlParameters& parameters) {
@@ -396,11 +396,12 @@ QByteArray gsdmlDocument(const GsdmlParameters& parameters) {
     return QByteArray("\xEF\xBB\xBF") + body;
 }
 
-bool Build_GSDML(const QString& fileParGen, const QString& path, QString* error) {
+FileOutcome Build_GSDML(const QString& fileParGen, const QString& path) {
     GsdmlParameters parameters;
-    if (!Read_GSDML_Parameters(fileParGen, parameters, error))
-        return false;
-    return ProjectXml::saveFile(path, gsdmlDocument(parameters), error);
+    const FileOutcome read = Read_GSDML_Parameters(fileParGen, parameters);
+    if (!read && read.what() != FileOutcome::Missing)
+        return read;
+    return SafeSave::write(path, gsdmlDocument(parameters));
 }
 
 } // namespace ProfinetXml

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -40,17 +42,16 @@ struct GsdmlParameters {
 // station name gives "SERIAL"; any other name is kept exactly (not trimmed).
 //   <Par_Gen><PROFINET_NB_IN>100</PROFINET_NB_IN><PROFINET_NB_OUT>$14</PROFINET_NB_OUT>
 //   <PROFINET_NAME_STA> dev </PROFINET_NAME_STA></Par_Gen>  -> 100, 20, " dev "
-// A file that exists but is not well-formed XML or cannot be read (see ProjectXml's bounds)
-// gives false and "FILE: REASON" in error, the reason being the parser's message or the
-// system's.
-bool Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters, QString* error);
+// A missing file gives the fallbacks (and the outcome Missing). A file that exists but is not
+// well-formed XML or cannot be read (see ProjectXml's bounds) is a failure.
+FileOutcome Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters);
 
 // The whole document for these values: UTF-8 with a byte-order mark, one element per line,
 // every line ended by CR LF. The station name is escaped where XML requires it.
 QByteArray gsdmlDocument(const GsdmlParameters& parameters);
 
 // Reads the values from fileParGen and writes the document to path through SafeSave. On
-// failure nothing is written and error holds "FILE: REASON" for the file that failed.
-bool Build_GSDML(const QString& fileParGen, const QString& path, QString* error);
+// failure nothing is written and the outcome names the file that failed.
+FileOutcome Build_GSDML(const QString& fileParGen, const QString& path);
 
 } // namespace ProfinetXml

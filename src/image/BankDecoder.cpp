@@ -10,12 +10,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
-using Block = TParameter_Block;
+namespace Block = BankLayout::ParameterBlock;
 namespace H = BankLayout::Header;
 namespace R = BankLayout::Record;
 
@@ -94,18 +92,16 @@ private:
                         .arg(m_bank1.size())
                         .arg(Block::Size));
         if (m_bank1.has(0, Block::Size)) {
-            quint32 sum = 0;
-            for (int i = 0; i < Block::Checksum; ++i)
-                sum += quint32(m_bank1.get(i, 1));
+            const quint32 sum = BankLayout::checksum(m_bank1Data.constData());
             const quint64 stored = m_bank1.get(Block::Checksum, 4);
             if (stored != sum)
-                problem(QStringLiteral("bank1.bin: checksum %1 at 0x7FC, the bytes sum to %2")
-                            .arg(hex(stored, 8), hex(sum, 8)));
+                problem(QStringLiteral("bank1.bin: checksum %1 at %2, the bytes sum to %3")
+                            .arg(hex(stored, 8), hex(quint64(Block::Checksum), 3), hex(sum, 8)));
         }
 
         // Fixed values and the two device addresses, as every build writes them.
         ConfigurationImage reference;
-        reference.compileXml(std::nullopt, std::nullopt, nullptr);
+        reference.compileXml(std::nullopt, std::nullopt);
         const QByteArray fixed = reference.bank1();
         m_emptyBlock = fixed;
         struct Field {
@@ -405,44 +401,31 @@ QString deviceAddressText(quint64 address) {
 
 bool isBankFolder(const QString& folder) {
     const QDir dir(folder);
-    return QFileInfo::exists(dir.filePath(QStringLiteral("bank1.bin"))) ||
-           QFileInfo::exists(dir.filePath(QStringLiteral("bank2.bin")));
+    return QFileInfo::exists(dir.filePath(QLatin1String(BankLayout::Bank1FileName))) ||
+           QFileInfo::exists(dir.filePath(QLatin1String(BankLayout::Bank2FileName)));
 }
 
 QString banksOf(const QString& folder) {
     return isBankFolder(folder) ? folder : QDir(folder).filePath(QStringLiteral("bin"));
 }
 
-bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error) {
-    if (!QFileInfo(folder).isDir()) {
-        if (error)
-            *error = QDir::toNativeSeparators(folder) + QStringLiteral(": no such folder");
-        return false;
-    }
+FileOutcome readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2) {
     const QDir dir(banksOf(folder));
     QByteArray* const targets[] = {&bank1, &bank2};
-    const char* const names[] = {"bank1.bin", "bank2.bin"};
+    const char* const names[] = {BankLayout::Bank1FileName, BankLayout::Bank2FileName};
     for (int i = 0; i < 2; ++i) {
         const QString path = dir.filePath(QLatin1String(names[i]));
         // Larger than any bank the builder can write: not a bank file.
         constexpr qint64 Limit = 1 << 20;
-        QString reason;
-        switch (ProjectXml::readFile(path, Limit, *targets[i], &reason)) {
-        case ProjectXml::Read::Missing:
-            reason = QString::fromLocal8Bit(std::strerror(ENOENT));
-            [[fallthrough]];
-        case ProjectXml::Read::Failed:
-            if (reason.startsWith(QLatin1String("larger than")))
-                reason =
-                    QStringLiteral("%1 bytes, larger than any bank").arg(QFileInfo(path).size());
-            if (error)
-                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
-            return false;
-        case ProjectXml::Read::Done:
-            break;
-        }
+        const FileOutcome read = ProjectXml::readBytes(path, Limit, *targets[i]);
+        if (read.what() == FileOutcome::TooLarge)
+            return FileOutcome::tooLarge(
+                path, Limit,
+                QStringLiteral("%1 bytes, larger than any bank").arg(QFileInfo(path).size()));
+        if (!read)
+            return read;
     }
-    return true;
+    return FileOutcome::done();
 }
 
 } // namespace BankDecoder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileOutcome.h"
 #include "hart/HartVariableTable.h"
 #include "pargen/ParGenFile.h"
 
@@ -53,8 +54,9 @@ QString deviceAddressText(quint64 address);
 bool isBankFolder(const QString& folder);
 QString banksOf(const QString& folder);
 
-// Reads bank1.bin and bank2.bin of banksOf(folder); false with "FOLDER: no such folder", or
-// with the file and the reason when either cannot be read.
-bool readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2, QString* error);
+// Reads bank1.bin and bank2.bin of banksOf(folder), a folder that exists; the outcome of the
+// first that cannot be read. A file too large for any bank is TooLarge with its size:
+// "/x/bin/bank2.bin: 2097152 bytes, larger than any bank".
+FileOutcome readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank2);
 
 } // namespace BankDecoder

@@ -2,10 +2,45 @@
 
 #include <QtGlobal>
 
-// Where each field of bank2.bin sits, and the little-endian access to it: the one description
-// of the HART bank that the builder writes by and the decoder reads by. The parameter block of
-// bank1.bin is described by TParameter_Block.
+// Where each field of the two banks sits, and the little-endian access to it: the one description
+// of bank1.bin and bank2.bin that the builder writes by and the decoder, the stand-in updater and
+// the report read by.
 namespace BankLayout {
+
+// The two files and the most each may hold.
+constexpr const char* Bank1FileName = "bank1.bin";
+constexpr const char* Bank2FileName = "bank2.bin";
+constexpr int Bank1Capacity = 131072;
+constexpr int Bank2Capacity = 524288;
+
+// bank1.bin is the 2048-byte parameter block; its last four bytes hold the checksum, the
+// unsigned 32-bit sum of every byte before them. Bytes that no field names stay 0.
+namespace ParameterBlock {
+constexpr int FixedBaud1 = 0x000;  // u32
+constexpr int FixedBaud2 = 0x004;  // u32
+constexpr int FixedBaud3 = 0x00C;  // u32
+constexpr int IpAddress = 0x028;   // 4 octets, first octet first
+constexpr int SubnetMask = 0x02C;  // 4 octets
+constexpr int Gateway = 0x030;     // 4 octets
+constexpr int FixedPort1 = 0x034;  // u16
+constexpr int FixedPort2 = 0x036;  // u16
+constexpr int FixedPort3 = 0x038;  // u16
+constexpr int StationName = 0x050; // text of StationNameWidth bytes, zero-filled
+constexpr int StationNameWidth = 16;
+constexpr int TunnelPort = 0x068;  // u16
+constexpr int BytesIn = 0x074;     // u32
+constexpr int BytesOut = 0x078;    // u32
+constexpr int Diagnostic = 0x180;  // u32
+constexpr int FixedEights = 0x1B4; // FixedEightsCount bytes of 8
+constexpr int FixedEightsCount = 8;
+constexpr int HartBankAddress = 0x600; // u32
+constexpr int WebPagesAddress = 0x70C; // u32
+constexpr int WebUser = 0x724;         // text of WebFieldWidth bytes
+constexpr int WebPassword = 0x72C;     // text of WebFieldWidth bytes
+constexpr int WebFieldWidth = 8;
+constexpr int Checksum = 0x7FC; // u32
+constexpr int Size = 2048;
+} // namespace ParameterBlock
 
 // Device address at which the updater loads bank2.bin; every address inside it counts from here.
 constexpr quint32 HartBankBase = 0x80000;
@@ -74,6 +109,15 @@ inline quint64 get(const char* at, int offset, int width) {
     for (int i = width - 1; i >= 0; --i)
         value = value << 8 | quint8(at[offset + i]);
     return value;
+}
+
+// The checksum of a parameter block: the sum of its bytes before the checksum field. block
+// holds at least ParameterBlock::Size bytes.
+inline quint32 checksum(const char* block) {
+    quint32 sum = 0;
+    for (int i = 0; i < ParameterBlock::Checksum; ++i)
+        sum += quint8(block[i]);
+    return sum;
 }
 
 } // namespace BankLayout

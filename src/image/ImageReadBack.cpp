@@ -1,10 +1,13 @@
 #include "image/ImageReadBack.h"
 
+#include "common/SafeSave.h"
+#include "hart/HartVariableFile.h"
 #include "image/USaveBincc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace {
 
@@ -12,51 +15,62 @@ QString fileIn(const QString& folder, const char* name) {
     return QDir(folder).filePath(QLatin1String(name));
 }
 
+// Creates folder and the folders above it when missing.
+FileOutcome makeFolder(const QString& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), failure);
+    if (failure)
+        return FileOutcome::cannotWrite(folder, failure.value());
+    return FileOutcome::done(folder);
+}
+
 bool isEmptyRow(const HartVariableRow& row) {
     return row == HartVariableRow();
 }
 
 // The editors' view of a configuration folder; a missing file gives the editor's defaults.
-bool editorValues(const QString& folder, ParGenFile& parGen, QList<HartVariableRow>& rows,
-                  QString* error) {
+FileOutcome editorValues(const QString& folder, ParGenFile& parGen, QList<HartVariableRow>& rows) {
     const QString parGenPath = fileIn(folder, ParGenFile::FileName);
-    if (ParGenFile::load(parGenPath, parGen, error) == ParGenFile::LoadResult::Failed) {
-        if (error)
-            *error = QDir::toNativeSeparators(parGenPath) + QStringLiteral(": ") + *error;
-        return false;
-    }
+    const FileOutcome parGenRead = ParGenFile::load(parGenPath, parGen);
+    if (!parGenRead && parGenRead.what() != FileOutcome::Missing)
+        return parGenRead;
     HartVariableTable table;
-    const QString hartPath = fileIn(folder, HartVariableTable::FileName);
-    const auto result = table.load(hartPath);
-    if (result.status == HartVariableTable::LoadResult::Failed) {
-        if (error)
-            *error = QDir::toNativeSeparators(hartPath) + QStringLiteral(": ") + result.error;
-        return false;
-    }
+    const FileOutcome hartRead =
+        HartVariableFile::load(fileIn(folder, HartVariableTable::FileName), table);
+    if (!hartRead && hartRead.what() != FileOutcome::Missing)
+        return hartRead;
     rows.clear();
     for (int r = 1; r <= HartVariableTable::RowCount; ++r)
         rows << table.row(r);
-    return true;
+    return FileOutcome::done();
 }
 
 } // namespace
 
 namespace ImageReadBack {
 
-bool deviceContents(const QString& folder, BankContents& contents, QString* error) {
+Outcome Outcome::refused(const QString& why) {
+    Outcome outcome;
+    outcome.refusal = why;
+    return outcome;
+}
+
+FileOutcome deviceContents(const QString& folder, BankContents& contents) {
     if (BankDecoder::isBankFolder(folder)) {
         QByteArray bank1, bank2;
-        if (!BankDecoder::readBanks(folder, bank1, bank2, error))
-            return false;
+        const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
+        if (!read)
+            return read;
         contents = BankDecoder::decode(bank1, bank2);
-        return true;
+        return read;
     }
     ConfigurationImage image;
-    if (!image.Compile_Banks(fileIn(folder, ParGenFile::FileName),
-                             fileIn(folder, HartVariableTable::FileName), error))
-        return false;
+    const FileOutcome built = image.Compile_Banks(fileIn(folder, ParGenFile::FileName),
+                                                  fileIn(folder, HartVariableTable::FileName));
+    if (!built)
+        return built;
     contents = BankDecoder::decode(image.bank1(), image.bank2());
-    return true;
+    return built;
 }
 
 QStringList diffParGen(const ParGenFile& a, const ParGenFile& b) {
@@ -102,88 +116,84 @@ QStringList diffContents(const BankContents& a, const BankContents& b) {
     return lines + diffParGen(a.parGen, b.parGen) + diffRows(a.rows, b.rows);
 }
 
-bool compareFolders(const QString& a, const QString& b, QStringList& differences, QString* error) {
+Outcome compareFolders(const QString& a, const QString& b, QStringList& differences) {
     for (const QString& folder : {a, b}) {
-        if (!QFileInfo(folder).isDir()) {
-            if (error)
-                *error = QDir::toNativeSeparators(folder) + QStringLiteral(": no such folder");
-            return false;
-        }
+        if (!QFileInfo(folder).isDir())
+            return FileOutcome::missing(folder);
     }
     if (BankDecoder::isBankFolder(a) || BankDecoder::isBankFolder(b)) {
         BankContents ca, cb;
         for (const auto& [folder, contents] : {std::pair<QString, BankContents*>{a, &ca},
                                                std::pair<QString, BankContents*>{b, &cb}}) {
-            if (!deviceContents(folder, *contents, error))
-                return false;
-            if (contents->damaged()) {
-                if (error)
-                    *error = QDir::toNativeSeparators(folder) +
-                             QStringLiteral(": damaged banks: ") +
-                             contents->problems.join(QStringLiteral("; "));
-                return false;
-            }
+            const FileOutcome read = deviceContents(folder, *contents);
+            if (!read)
+                return read;
+            if (contents->damaged())
+                return Outcome::refused(QDir::toNativeSeparators(folder) +
+                                        QStringLiteral(": damaged banks: ") +
+                                        contents->problems.join(QStringLiteral("; ")));
         }
         differences = diffContents(ca, cb);
-        return true;
+        return Outcome();
     }
     ParGenFile pa, pb;
     QList<HartVariableRow> ra, rb;
-    if (!editorValues(a, pa, ra, error) || !editorValues(b, pb, rb, error))
-        return false;
+    FileOutcome read = editorValues(a, pa, ra);
+    if (read)
+        read = editorValues(b, pb, rb);
+    if (!read)
+        return read;
     differences = diffParGen(pa, pb) + diffRows(ra, rb);
-    return true;
+    return Outcome();
 }
 
-bool restore(const QByteArray& bank1, const QByteArray& bank2, const QString& configDir, bool force,
-             QString* error) {
-    auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString& configDir,
+                bool force) {
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (contents.damaged())
-        return fail(QStringLiteral("damaged banks are not restored: ") +
-                    contents.problems.join(QStringLiteral("; ")));
+        return Outcome::refused(QStringLiteral("damaged banks are not restored: ") +
+                                contents.problems.join(QStringLiteral("; ")));
     const std::optional<QByteArray> parGenXml =
         contents.hasParGenFile ? std::optional<QByteArray>(contents.parGen.toXml()) : std::nullopt;
-    const QByteArray hartXml = contents.table().toXml();
+    const QByteArray hartXml = HartVariableFile::toXml(contents.table());
 
     // The values must build these very bytes before anything is written.
     ConfigurationImage image;
-    QString reason;
-    if (!image.compileXml(parGenXml, hartXml, &reason))
-        return fail(reason);
+    const FileOutcome built = image.compileXml(parGenXml, hartXml);
+    if (!built)
+        return built;
     if (image.bank1() != bank1 || image.bank2() != bank2)
-        return fail(QStringLiteral("these banks hold values that no configuration builds again "
-                                   "byte for byte"));
+        return Outcome::refused(QStringLiteral("these banks hold values that no configuration "
+                                               "builds again byte for byte"));
 
     const QString parGenPath = fileIn(configDir, ParGenFile::FileName);
     const QString hartPath = fileIn(configDir, HartVariableTable::FileName);
     if (!force) {
         for (const QString& path : {parGenPath, hartPath}) {
             if (QFileInfo::exists(path))
-                return fail(QDir::toNativeSeparators(path) +
-                            QStringLiteral(": exists (--force replaces it)"));
+                return Outcome::refused(QDir::toNativeSeparators(path) +
+                                        QStringLiteral(": exists (--force replaces it)"));
         }
     }
-    const QString bin = fileIn(configDir, "bin");
-    if (!QDir().mkpath(bin))
-        return fail(QDir::toNativeSeparators(bin) + QStringLiteral(": cannot create the folder"));
+    // The files before bin/: where nothing can be written, the message names the file.
+    const FileOutcome folder = makeFolder(configDir);
+    if (!folder)
+        return folder;
     if (parGenXml) {
-        if (!contents.parGen.save(parGenPath, &reason))
-            return fail(reason); // "PATH: REASON"
+        const FileOutcome saved = contents.parGen.save(parGenPath);
+        if (!saved)
+            return saved;
     } else if (QFileInfo::exists(parGenPath)) {
         // Banks built without communication parameters come back only without the file.
-        QFile old(parGenPath);
-        if (!old.remove())
-            return fail(QDir::toNativeSeparators(parGenPath) + QStringLiteral(": ") +
-                        old.errorString());
+        std::error_code failure;
+        std::filesystem::remove(QFile::encodeName(parGenPath).toStdString(), failure);
+        if (failure)
+            return FileOutcome::cannotWrite(parGenPath, failure.value());
     }
-    if (!contents.table().save(hartPath, &reason))
-        return fail(reason);
-    return true;
+    const FileOutcome saved = SafeSave::write(hartPath, hartXml);
+    if (!saved)
+        return saved;
+    return makeFolder(fileIn(configDir, "bin"));
 }
 
 } // namespace ImageReadBack

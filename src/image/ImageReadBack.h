@@ -10,10 +10,25 @@
 // configuration folder (ParGen.xml, HART_Variables.xml and bin/).
 namespace ImageReadBack {
 
-// What a folder sends to the device, decoded: a bank folder's banks, or the banks a
-// configuration folder builds (in memory; nothing is written). False with the reason when the
-// banks cannot be read or the configuration cannot be built.
-bool deviceContents(const QString& folder, BankContents& contents, QString* error);
+// How a step over several files ended: done, the file that failed, or a refusal that is no
+// one file's fault ("damaged banks are not restored: ...").
+struct Outcome {
+    FileOutcome file;
+    QString refusal;
+
+    Outcome(const FileOutcome& failedFile = FileOutcome::done()) : file(failedFile) {}
+    static Outcome refused(const QString& why);
+
+    bool ok() const { return file.ok() && refusal.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+    // The file's "PATH: REASON", or the refusal.
+    QString message() const { return file ? refusal : file.message(); }
+};
+
+// What a folder (one that exists) sends to the device, decoded: a bank folder's banks, or the
+// banks a configuration folder builds (in memory; nothing is written). The outcome of the file
+// that cannot be read or built.
+FileOutcome deviceContents(const QString& folder, BankContents& contents);
 
 // The differences, one line each, between two sets of values:
 //   "PROFINET_IP4: 5 -> 6"   "row 3 Position: 10 -> 12"   "row 4: only in A"
@@ -25,15 +40,15 @@ QStringList diffContents(const BankContents& a, const BankContents& b);
 
 // Compares two folders: on what goes to the device when either is a bank folder, else both
 // configurations as the editors load them (23 values, rows 1 to 100 with every field).
-// False with the reason when a folder is missing, unreadable, not buildable or holds damaged
-// banks.
-bool compareFolders(const QString& a, const QString& b, QStringList& differences, QString* error);
+// Fails on a folder that is missing (Missing), a file that cannot be read or built, and
+// refuses a folder with damaged banks ("FOLDER: damaged banks: PROBLEM; ...").
+Outcome compareFolders(const QString& a, const QString& b, QStringList& differences);
 
 // Writes ParGen.xml (none when the banks were built without one) and HART_Variables.xml into
-// configDir (created with its bin/ when missing) so that building it gives these very banks.
-// Refuses damaged banks, banks whose values would not build the same bytes, and existing files
-// unless force. On failure nothing has been written unless error says which file failed.
-bool restore(const QByteArray& bank1, const QByteArray& bank2, const QString& configDir, bool force,
-             QString* error);
+// configDir (created when missing), then creates its bin/, so that building it gives these very
+// banks. Refuses damaged banks, banks whose values would not build the same bytes, and existing
+// files unless force: nothing is written then. A file or folder that fails names itself.
+Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString& configDir,
+                bool force);
 
 } // namespace ImageReadBack

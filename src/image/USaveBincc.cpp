@@ -6,12 +6,12 @@
 #include "common/ProjectXml.h"
 #include "common/SafeSave.h"
 #include "common/UComon.h"
+#include "hart/HartVariablesFormat.h"
+#include "pargen/ParGenFile.h"
 
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -19,27 +19,27 @@
 
 namespace {
 
-QString located(const QString& file, const QString& reason) {
-    return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
+namespace Block = BankLayout::ParameterBlock;
+namespace Hart = HartVariablesFormat;
+
+QString word(const char* latin1) {
+    return QString::fromLatin1(latin1);
 }
 
-// A missing file is no failure: the build goes on with the fallbacks.
-ProjectXml::Read loadDocument(const QString& file, QDomDocument& doc, QString* error) {
-    QString reason;
-    const ProjectXml::Read read = ProjectXml::load(file, doc, &reason);
-    if (read == ProjectXml::Read::Failed && error)
-        *error = located(file, reason);
-    return read;
-}
-
-std::optional<QString> attribute(const QDomElement& row, const QString& name) {
-    if (!row.hasAttribute(name))
+std::optional<QString> attribute(const QDomElement& row, const char* name) {
+    const QString key = word(name);
+    if (!row.hasAttribute(key))
         return std::nullopt;
-    return row.attribute(name);
+    return row.attribute(key);
+}
+
+// A flag attribute: set only by the exact text "Y"; a missing attribute is not set.
+bool flag(const QDomElement& row, const char* name) {
+    return row.attribute(word(name)) == QLatin1String(Hart::Yes);
 }
 
 // A row's 32-bit number: "12" -> 12, "0x1F" -> 31, "-1" -> 0xFFFFFFFF, "abc" -> fallback.
-quint32 rowInt32(const QDomElement& row, const QString& name, quint32 fallback) {
+quint32 rowInt32(const QDomElement& row, const char* name, quint32 fallback) {
     const auto text = attribute(row, name);
     return text ? quint32(NumberReader::readInt32(*text, qint32(fallback))) : fallback;
 }
@@ -47,7 +47,7 @@ quint32 rowInt32(const QDomElement& row, const QString& name, quint32 fallback) 
 // A row's unsigned 32-bit field read wide, so the whole range up to 4294967295 arrives
 // unchanged; a value that fits no 32-bit field (beyond -2147483648..4294967295) gives the
 // fallback.
-quint32 rowWideU32(const QDomElement& row, const QString& name, quint32 fallback) {
+quint32 rowWideU32(const QDomElement& row, const char* name, quint32 fallback) {
     const auto text = attribute(row, name);
     if (!text)
         return fallback;
@@ -78,14 +78,11 @@ void TParameter_Block::putText(int offset, int width, const QString& text) {
 }
 
 quint32 TParameter_Block::sum() const {
-    quint32 total = 0;
-    for (int i = 0; i < Checksum; ++i)
-        total += bytes[size_t(i)];
-    return total;
+    return BankLayout::checksum(reinterpret_cast<const char*>(bytes.data()));
 }
 
 ConfigurationImage::ConfigurationImage()
-    : Bank1_Image(Bank1_Capacity, '\0'), Bank2_Image(Bank2_Capacity, '\0') {
+    : Bank1_Image(BankLayout::Bank1Capacity, '\0'), Bank2_Image(BankLayout::Bank2Capacity, '\0') {
     Init_Parameter_Block();
     Init_Hart_Bank();
 }
@@ -93,102 +90,101 @@ ConfigurationImage::ConfigurationImage()
 void ConfigurationImage::Init_Parameter_Block() {
     TParameter_Block& b = Parameter_Block;
     b.bytes.fill(0);
-    b.putU32(TParameter_Block::FixedBaud1, 250000);
-    b.putU32(TParameter_Block::FixedBaud2, 250000);
-    b.putU32(TParameter_Block::FixedBaud3, 9600);
+    b.putU32(Block::FixedBaud1, 250000);
+    b.putU32(Block::FixedBaud2, 250000);
+    b.putU32(Block::FixedBaud3, 9600);
     const quint8 ip[4] = {192, 168, 2, 205};
     const quint8 mask[4] = {255, 255, 255, 0};
     for (int i = 0; i < 4; ++i) {
-        b.putU8(TParameter_Block::IpAddress + i, ip[i]);
-        b.putU8(TParameter_Block::SubnetMask + i, mask[i]);
-        b.putU8(TParameter_Block::Gateway + i, 255);
+        b.putU8(Block::IpAddress + i, ip[i]);
+        b.putU8(Block::SubnetMask + i, mask[i]);
+        b.putU8(Block::Gateway + i, 255);
     }
-    b.putU16(TParameter_Block::FixedPort1, 10000);
-    b.putU16(TParameter_Block::FixedPort2, 10001);
-    b.putU16(TParameter_Block::FixedPort3, 10001);
-    for (int i = 0; i < TParameter_Block::FixedEightsCount; ++i)
-        b.putU8(TParameter_Block::FixedEights + i, 8);
+    b.putU16(Block::FixedPort1, 10000);
+    b.putU16(Block::FixedPort2, 10001);
+    b.putU16(Block::FixedPort3, 10001);
+    for (int i = 0; i < Block::FixedEightsCount; ++i)
+        b.putU8(Block::FixedEights + i, 8);
 }
 
-bool ConfigurationImage::Load_Par_Gen(const QString& fileParGen, QString* error) {
+FileOutcome ConfigurationImage::Load_Par_Gen(const QString& fileParGen) {
     QDomDocument doc;
-    const ProjectXml::Read read = loadDocument(fileParGen, doc, error);
-    if (read != ProjectXml::Read::Done)
-        return read == ProjectXml::Read::Missing;
-    loadParGen(doc);
-    return true;
+    const FileOutcome read = ProjectXml::loadDocument(fileParGen, doc);
+    if (read.what() == FileOutcome::Missing)
+        return FileOutcome::done(fileParGen);
+    if (read)
+        loadParGen(doc);
+    return read;
 }
 
 void ConfigurationImage::loadParGen(const QDomDocument& doc) {
     const QDomElement root = ProjectXml::root(doc);
     TParameter_Block& b = Parameter_Block;
-    auto text = [&root](const char* name) {
-        return ProjectXml::childText(root, QLatin1String(name));
+    using F = ParGenFile;
+    auto text = [&root](ParGenFile::Field field) {
+        return ProjectXml::childText(root, ParGenFile::elementName(field));
     };
-    auto number = [&text](const char* name, qint32 fallback) {
-        const auto t = text(name);
+    auto number = [&text](ParGenFile::Field field, qint32 fallback) {
+        const auto t = text(field);
         return t ? NumberReader::readInt32(*t, fallback) : fallback;
     };
 
     // The master address is not configurable in the converter: any file gives 1.
     Hart_Bank.address = 1;
-    const auto retry = text("HART_Master_Retry_Limit");
+    const auto retry = text(F::HART_Master_Retry_Limit);
     Hart_Bank.retry_limit =
         retry ? quint32(UComon::Get_HART_Retry_Limit_Index(*retry)) : quint32(0);
 
     struct Octet {
-        const char* name;
+        ParGenFile::Field field;
         int offset;
         qint32 fallback;
     };
     const Octet octets[] = {
-        {"PROFINET_IP1", TParameter_Block::IpAddress, 192},
-        {"PROFINET_IP2", TParameter_Block::IpAddress + 1, 168},
-        {"PROFINET_IP3", TParameter_Block::IpAddress + 2, 0},
-        {"PROFINET_IP4", TParameter_Block::IpAddress + 3, 5},
-        {"PROFINET_SM1", TParameter_Block::SubnetMask, 255},
-        {"PROFINET_SM2", TParameter_Block::SubnetMask + 1, 255},
-        {"PROFINET_SM3", TParameter_Block::SubnetMask + 2, 255},
-        {"PROFINET_SM4", TParameter_Block::SubnetMask + 3, 0},
-        {"PROFINET_GAT1", TParameter_Block::Gateway, 192},
-        {"PROFINET_GAT2", TParameter_Block::Gateway + 1, 168},
-        {"PROFINET_GAT3", TParameter_Block::Gateway + 2, 0},
-        {"PROFINET_GAT4", TParameter_Block::Gateway + 3, 1},
+        {F::PROFINET_IP1, Block::IpAddress, 192},
+        {F::PROFINET_IP2, Block::IpAddress + 1, 168},
+        {F::PROFINET_IP3, Block::IpAddress + 2, 0},
+        {F::PROFINET_IP4, Block::IpAddress + 3, 5},
+        {F::PROFINET_SM1, Block::SubnetMask, 255},
+        {F::PROFINET_SM2, Block::SubnetMask + 1, 255},
+        {F::PROFINET_SM3, Block::SubnetMask + 2, 255},
+        {F::PROFINET_SM4, Block::SubnetMask + 3, 0},
+        {F::PROFINET_GAT1, Block::Gateway, 192},
+        {F::PROFINET_GAT2, Block::Gateway + 1, 168},
+        {F::PROFINET_GAT3, Block::Gateway + 2, 0},
+        {F::PROFINET_GAT4, Block::Gateway + 3, 1},
     };
     for (const Octet& o : octets)
-        b.putU8(o.offset, quint8(number(o.name, o.fallback)));
-    if (text("PROFINET_EN_GAT").value_or(QString()) != QLatin1String("1")) {
+        b.putU8(o.offset, quint8(number(o.field, o.fallback)));
+    if (text(F::PROFINET_EN_GAT).value_or(QString()) != QLatin1String("1")) {
         for (int i = 0; i < 4; ++i)
-            b.putU8(TParameter_Block::Gateway + i, 255);
+            b.putU8(Block::Gateway + i, 255);
     }
 
-    b.putU16(TParameter_Block::TunnelPort, quint16(number("PROFINET_PORT", 2000)));
-    b.putText(TParameter_Block::StationName, TParameter_Block::StationNameWidth,
-              text("PROFINET_NAME_STA").value_or(QStringLiteral("devicename1")));
-    b.putU32(TParameter_Block::BytesIn, quint32(number("PROFINET_NB_IN", 1438)));
-    b.putU32(TParameter_Block::BytesOut, quint32(number("PROFINET_NB_OUT", 1438)));
+    b.putU16(Block::TunnelPort, quint16(number(F::PROFINET_PORT, 2000)));
+    b.putText(Block::StationName, Block::StationNameWidth,
+              text(F::PROFINET_NAME_STA).value_or(QStringLiteral("devicename1")));
+    b.putU32(Block::BytesIn, quint32(number(F::PROFINET_NB_IN, 1438)));
+    b.putU32(Block::BytesOut, quint32(number(F::PROFINET_NB_OUT, 1438)));
 
     // 0 means no diagnostic block; otherwise its address in the output data plus one.
-    if (text("PROFINET_ENABLE_DIAGNOSTIC").value_or(QString()) == QLatin1String("1")) {
-        const auto address = text("PROFINET_DIAGNOSTIC_ADDRESS");
+    if (text(F::PROFINET_ENABLE_DIAGNOSTIC).value_or(QString()) == QLatin1String("1")) {
+        const auto address = text(F::PROFINET_DIAGNOSTIC_ADDRESS);
         if (address)
-            b.putU32(TParameter_Block::Diagnostic,
-                     quint32(NumberReader::readInt32(*address, 0)) + 1u);
+            b.putU32(Block::Diagnostic, quint32(NumberReader::readInt32(*address, 0)) + 1u);
     }
 
-    b.putText(TParameter_Block::WebUser, TParameter_Block::WebFieldWidth,
-              text("Web_Pages_User").value_or(QString()));
-    b.putText(TParameter_Block::WebPassword, TParameter_Block::WebFieldWidth,
-              text("Web_Pages_Password").value_or(QString()));
+    b.putText(Block::WebUser, Block::WebFieldWidth, text(F::Web_Pages_User).value_or(QString()));
+    b.putText(Block::WebPassword, Block::WebFieldWidth,
+              text(F::Web_Pages_Password).value_or(QString()));
 }
 
 int ConfigurationImage::Copy_Parameter_Block(int position, QByteArray& destination) {
-    if (position < 0 || qint64(position) + TParameter_Block::Size > destination.size())
+    if (position < 0 || qint64(position) + Block::Size > destination.size())
         return -1;
-    Parameter_Block.putU32(TParameter_Block::Checksum, Parameter_Block.sum());
-    std::memcpy(destination.data() + position, Parameter_Block.bytes.data(),
-                TParameter_Block::Size);
-    return position + TParameter_Block::Size;
+    Parameter_Block.putU32(Block::Checksum, Parameter_Block.sum());
+    std::memcpy(destination.data() + position, Parameter_Block.bytes.data(), Block::Size);
+    return position + Block::Size;
 }
 
 void ConfigurationImage::Init_Hart_Bank() {
@@ -196,8 +192,7 @@ void ConfigurationImage::Init_Hart_Bank() {
 }
 
 bool ConfigurationImage::isEnabledRow(const QDomElement& row) {
-    return !row.hasAttribute(QStringLiteral("Enable")) ||
-           row.attribute(QStringLiteral("Enable")) == QLatin1String("Y");
+    return !row.hasAttribute(word(Hart::Enable)) || flag(row, Hart::Enable);
 }
 
 int ConfigurationImage::Count_Enabled_Variables(const QDomElement& variables) {
@@ -254,37 +249,38 @@ QByteArray ConfigurationImage::Hex_To_Bytes(const QString& text) {
     return bytes;
 }
 
-bool ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base,
-                                              QString* error) {
+FileOutcome ConfigurationImage::Build_Hart_Var_Place(const QString& fileHartVariables,
+                                                     quint32 base) {
     QDomDocument doc;
-    const ProjectXml::Read read = loadDocument(fileHartVariables, doc, error);
-    if (read != ProjectXml::Read::Done)
-        return read == ProjectXml::Read::Missing;
-    return buildHartVarPlace(doc, base, fileHartVariables, error);
+    const FileOutcome read = ProjectXml::loadDocument(fileHartVariables, doc);
+    if (read.what() == FileOutcome::Missing)
+        return FileOutcome::done(fileHartVariables);
+    if (!read)
+        return read;
+    return buildHartVarPlace(doc, base, fileHartVariables);
 }
 
-bool ConfigurationImage::buildHartVarPlace(const QDomDocument& doc, quint32 base,
-                                           const QString& fileHartVariables, QString* error) {
+FileOutcome ConfigurationImage::buildHartVarPlace(const QDomDocument& doc, quint32 base,
+                                                  const QString& fileHartVariables) {
     const QDomElement hart = doc.documentElement();
-    if (hart.tagName() != QLatin1String("HART"))
-        return true;
-    const QDomElement variables = hart.firstChildElement(QStringLiteral("HART_Variables"));
+    if (hart.tagName() != QLatin1String(Hart::RootName))
+        return FileOutcome::done(fileHartVariables);
+    const QDomElement variables = hart.firstChildElement(word(Hart::ListName));
     const int count = Count_Enabled_Variables(variables);
     Hart_Bank.var_number = quint32(count);
     if (count == 0)
-        return true;
+        return FileOutcome::done(fileHartVariables);
 
     // Records and parameter bytes must fit the bank's buffer; stop before building more.
+    constexpr int Capacity = BankLayout::Bank2Capacity;
     qint64 size = THart_Bank::HeaderSize + qint64(THart_Var_Place::Size) * count;
     auto tooLarge = [&]() {
-        if (error)
-            *error =
-                located(fileHartVariables,
-                        QStringLiteral("the HART bank would exceed %1 bytes").arg(Bank2_Capacity));
         Init_Hart_Bank();
-        return false;
+        return FileOutcome::tooLarge(
+            fileHartVariables, Capacity,
+            QStringLiteral("the HART bank would exceed %1 bytes").arg(Capacity));
     };
-    if (size > Bank2_Capacity)
+    if (size > Capacity)
         return tooLarge();
 
     Hart_Bank.hart_var_place_add = base + THart_Bank::HeaderSize;
@@ -295,33 +291,31 @@ bool ConfigurationImage::buildHartVarPlace(const QDomDocument& doc, quint32 base
         if (!isEnabledRow(row))
             continue;
         THart_Var_Place place;
-        const auto address = attribute(row, QStringLiteral("Device_Address"));
+        const auto address = attribute(row, Hart::DeviceAddress);
         place.device_address = quint64(address ? NumberReader::readInt64(*address, 0) : 0);
-        place.preamble_count = rowInt32(row, QStringLiteral("Preamble_Count"), 5);
-        place.Var_Type = Var_Type_Code(
-            attribute(row, QStringLiteral("Var_Cmd_Type")).value_or(QStringLiteral("Var")));
-        place.variable_number = rowInt32(row, QStringLiteral("Var_Cmd_Number"), 0);
+        place.preamble_count = rowInt32(row, Hart::PreambleCount, 5);
+        place.Var_Type = Var_Type_Code(attribute(row, Hart::Type).value_or(QStringLiteral("Var")));
+        place.variable_number = rowInt32(row, Hart::Number, 0);
         place.params_add = nextParams;
-        place.params =
-            Hex_To_Bytes(attribute(row, QStringLiteral("Cmd_Params")).value_or(QString()));
+        place.params = Hex_To_Bytes(attribute(row, Hart::Params).value_or(QString()));
         place.params_length = quint32(place.params.size());
         size += place.params.size();
-        if (size > Bank2_Capacity)
+        if (size > Capacity)
             return tooLarge();
         nextParams += place.params_length;
-        place.position = rowInt32(row, QStringLiteral("Position"), 0);
+        place.position = rowInt32(row, Hart::Position, 0);
 
-        const bool convert = row.attribute(QStringLiteral("ConvInt")) == QLatin1String("Y");
-        const bool swap = row.attribute(QStringLiteral("Swap")) == QLatin1String("Y");
+        const bool convert = flag(row, Hart::ConvInt);
+        const bool swap = flag(row, Hart::Swap);
         place.operation = convert ? BankLayout::Operation::ConvInt : 0u;
         if (swap)
             place.operation |=
                 convert ? BankLayout::Operation::SwapConverted : BankLayout::Operation::Swap;
-        place.operation |= Operation_Code(row.attribute(QStringLiteral("Var_Operation")));
-        place.TimeOut = rowWideU32(row, QStringLiteral("TimeOut"), 0);
+        place.operation |= Operation_Code(row.attribute(word(Hart::Operation)));
+        place.TimeOut = rowWideU32(row, Hart::TimeOut, 0);
         Hart_Bank.hart_var_place.append(place);
     }
-    return true;
+    return FileOutcome::done(fileHartVariables);
 }
 
 qint64 ConfigurationImage::hartBankSize() const {
@@ -388,76 +382,70 @@ int ConfigurationImage::Copy_Hart_Bank(int position, QByteArray& destination) co
     return position + int(size);
 }
 
-bool ConfigurationImage::compileXml(const std::optional<QByteArray>& parGenXml,
-                                    const std::optional<QByteArray>& hartXml, QString* error) {
+FileOutcome ConfigurationImage::compileXml(const std::optional<QByteArray>& parGenXml,
+                                           const std::optional<QByteArray>& hartXml) {
     Bank1_Length = 0;
     Bank2_Length = 0;
     Init_Parameter_Block();
     Init_Hart_Bank();
+    const QString parGenName = QString::fromLatin1(ParGenFile::FileName);
+    const QString hartName = word(Hart::FileName);
     QDomDocument doc;
-    QString reason;
     if (parGenXml) {
-        if (!ProjectXml::parse(*parGenXml, doc, &reason)) {
-            if (error)
-                *error = QStringLiteral("ParGen.xml: ") + reason;
-            return false;
-        }
+        const FileOutcome parsed = ProjectXml::parseDocument(*parGenXml, doc);
+        if (!parsed)
+            return parsed.at(parGenName);
         loadParGen(doc);
     }
-    Parameter_Block.putU32(TParameter_Block::HartBankAddress, HartBankBase);
-    Parameter_Block.putU32(TParameter_Block::WebPagesAddress, WebPagesBase);
+    Parameter_Block.putU32(Block::HartBankAddress, BankLayout::HartBankBase);
+    Parameter_Block.putU32(Block::WebPagesAddress, BankLayout::WebPagesBase);
     if (hartXml) {
-        if (!ProjectXml::parse(*hartXml, doc, &reason)) {
-            if (error)
-                *error = QStringLiteral("HART_Variables.xml: ") + reason;
-            return false;
-        }
-        if (!buildHartVarPlace(doc, HartBankBase, QStringLiteral("HART_Variables.xml"), error))
-            return false;
+        const FileOutcome parsed = ProjectXml::parseDocument(*hartXml, doc);
+        if (!parsed)
+            return parsed.at(hartName);
+        const FileOutcome built = buildHartVarPlace(doc, BankLayout::HartBankBase, hartName);
+        if (!built)
+            return built;
     }
     Bank1_Length = Copy_Parameter_Block(0, Bank1_Image);
     Bank2_Length = Copy_Hart_Bank(0, Bank2_Image);
-    return true;
+    return FileOutcome::done();
 }
 
-bool ConfigurationImage::Compile_Banks(const QString& fileParGen, const QString& fileHartVariables,
-                                       QString* error) {
+FileOutcome ConfigurationImage::Compile_Banks(const QString& fileParGen,
+                                              const QString& fileHartVariables) {
     Bank1_Length = 0;
     Bank2_Length = 0;
     Init_Parameter_Block();
     Init_Hart_Bank();
-    if (!Load_Par_Gen(fileParGen, error))
-        return false;
-    Parameter_Block.putU32(TParameter_Block::HartBankAddress, HartBankBase);
-    Parameter_Block.putU32(TParameter_Block::WebPagesAddress, WebPagesBase);
-    if (!Build_Hart_Var_Place(fileHartVariables, HartBankBase, error))
-        return false;
+    const FileOutcome parGen = Load_Par_Gen(fileParGen);
+    if (!parGen)
+        return parGen;
+    Parameter_Block.putU32(Block::HartBankAddress, BankLayout::HartBankBase);
+    Parameter_Block.putU32(Block::WebPagesAddress, BankLayout::WebPagesBase);
+    const FileOutcome hart = Build_Hart_Var_Place(fileHartVariables, BankLayout::HartBankBase);
+    if (!hart)
+        return hart;
     Bank1_Length = Copy_Parameter_Block(0, Bank1_Image);
     Bank2_Length = Copy_Hart_Bank(0, Bank2_Image);
-    return true;
+    return FileOutcome::done();
 }
 
-bool ConfigurationImage::Save_Banks(const QString& binFolder, QString* error) const {
-    const SafeSave::Result result = writeBanks(binFolder);
-    if (!result && error)
-        *error = result.message();
-    return result.ok;
-}
-
-SafeSave::Result ConfigurationImage::writeBanks(const QString& binFolder) const {
+FileOutcome ConfigurationImage::writeBanks(const QString& binFolder) const {
     const QFileInfo folder(binFolder);
     if (!folder.isDir()) {
         if (folder.isSymLink())
-            return SafeSave::Result::failure(
-                binFolder, QStringLiteral("a link to a folder that is not there"));
+            return FileOutcome::cannotWrite(binFolder, 0,
+                                            QStringLiteral("a link to a folder that is not there"));
         std::error_code failure;
         std::filesystem::create_directories(QFile::encodeName(binFolder).toStdString(), failure);
         if (failure)
-            return SafeSave::Result::failure(binFolder, QString::fromLocal8Bit(failure.message()));
+            return FileOutcome::cannotWrite(binFolder, failure.value());
     }
     // Both files are written and synced before either replaces its old version, so a failure
     // leaves the previous pair whole rather than a new bank beside an old one.
+    const QString bin = binFolder + QLatin1Char('/');
     return SafeSave::writePair(
-        binFolder + QStringLiteral("/bank1.bin"), Bank1_Image.left(Bank1_Length),
-        binFolder + QStringLiteral("/bank2.bin"), Bank2_Image.left(Bank2_Length));
+        bin + word(BankLayout::Bank1FileName), Bank1_Image.left(Bank1_Length),
+        bin + word(BankLayout::Bank2FileName), Bank2_Image.left(Bank2_Length));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SafeSave.h"
+#include "common/FileOutcome.h"
 #include "image/BankLayout.h"
 
 #include <QByteArray>
@@ -11,37 +11,10 @@
 #include <array>
 #include <optional>
 
-// The 2048-byte parameter block of bank1.bin, loaded by the updater at device address 0x07000.
-// Multi-byte fields are little-endian; bytes that no field names stay 0.
+// The parameter block of bank1.bin (its fields: BankLayout::ParameterBlock), loaded by the
+// updater at device address 0x07000.
 struct TParameter_Block {
-    static constexpr int Size = 2048;
-
-    // Offsets of the fields.
-    static constexpr int FixedBaud1 = 0x000;
-    static constexpr int FixedBaud2 = 0x004;
-    static constexpr int FixedBaud3 = 0x00C;
-    static constexpr int IpAddress = 0x028;
-    static constexpr int SubnetMask = 0x02C;
-    static constexpr int Gateway = 0x030;
-    static constexpr int FixedPort1 = 0x034;
-    static constexpr int FixedPort2 = 0x036;
-    static constexpr int FixedPort3 = 0x038;
-    static constexpr int StationName = 0x050;
-    static constexpr int StationNameWidth = 16;
-    static constexpr int TunnelPort = 0x068;
-    static constexpr int BytesIn = 0x074;
-    static constexpr int BytesOut = 0x078;
-    static constexpr int Diagnostic = 0x180;
-    static constexpr int FixedEights = 0x1B4;
-    static constexpr int FixedEightsCount = 8;
-    static constexpr int HartBankAddress = 0x600;
-    static constexpr int WebPagesAddress = 0x70C;
-    static constexpr int WebUser = 0x724;
-    static constexpr int WebPassword = 0x72C;
-    static constexpr int WebFieldWidth = 8;
-    static constexpr int Checksum = 0x7FC;
-
-    std::array<quint8, Size> bytes{};
+    std::array<quint8, BankLayout::ParameterBlock::Size> bytes{};
 
     void putU8(int offset, quint8 value) { bytes[size_t(offset)] = value; }
     void putU16(int offset, quint16 value);
@@ -104,11 +77,6 @@ struct THart_Bank {
 // Every Compile_Banks starts from scratch, so one object can build any number of projects.
 class ConfigurationImage {
 public:
-    static constexpr quint32 HartBankBase = BankLayout::HartBankBase;
-    static constexpr quint32 WebPagesBase = BankLayout::WebPagesBase;
-    static constexpr int Bank1_Capacity = 131072;
-    static constexpr int Bank2_Capacity = 524288;
-
     ConfigurationImage();
 
     TParameter_Block Parameter_Block;
@@ -118,34 +86,33 @@ public:
     QByteArray Bank2_Image;
     int Bank2_Length = 0;
 
-    // Builds both images from the two files (either may be missing). A file that cannot be
-    // read or is not well-formed XML, or a HART bank too large for its buffer, stops the
-    // build: returns false with the file and the reason in error.
-    bool Compile_Banks(const QString& fileParGen, const QString& fileHartVariables, QString* error);
+    // Builds both images from the two files; a missing file is no failure (the build takes
+    // its fallbacks). A file that cannot be read or is not well-formed XML, or a HART bank too
+    // large for its buffer (TooLarge, "the HART bank would exceed N bytes"), stops the
+    // build with that file's outcome.
+    FileOutcome Compile_Banks(const QString& fileParGen, const QString& fileHartVariables);
     // The same from the two files' bytes, nothing read or written; no value stands for a
-    // missing file. An error names the file by its name only.
-    bool compileXml(const std::optional<QByteArray>& parGenXml,
-                    const std::optional<QByteArray>& hartXml, QString* error);
+    // missing file. A failure names the file by its name only ("ParGen.xml").
+    FileOutcome compileXml(const std::optional<QByteArray>& parGenXml,
+                           const std::optional<QByteArray>& hartXml);
     QByteArray bank1() const { return Bank1_Image.left(Bank1_Length); }
     QByteArray bank2() const { return Bank2_Image.left(Bank2_Length); }
     // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
-    // files are replaced, or neither; on failure error holds "FILE: REASON".
-    bool Save_Banks(const QString& binFolder, QString* error) const;
-    // The same, with the failed file and the system's reason apart.
-    SafeSave::Result writeBanks(const QString& binFolder) const;
+    // files are replaced, or neither; a failure names the file (or the folder) that failed.
+    FileOutcome writeBanks(const QString& binFolder) const;
 
     void Init_Parameter_Block();
     // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a
-    // missing file leaves everything as it is. False (with the reason) when it cannot be read.
-    bool Load_Par_Gen(const QString& fileParGen, QString* error);
+    // missing file leaves everything as it is (done).
+    FileOutcome Load_Par_Gen(const QString& fileParGen);
     // Stores the checksum, copies the block to destination at position and returns the
     // position after it; -1 when destination is too small (nothing is copied then).
     int Copy_Parameter_Block(int position, QByteArray& destination);
 
     void Init_Hart_Bank();
     // Fills the records from HART_Variables.xml with device addresses counted from base. A
-    // missing file, or one without HART/HART_Variables, gives no records.
-    bool Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base, QString* error);
+    // missing file, or one without HART/HART_Variables, gives no records (done).
+    FileOutcome Build_Hart_Var_Place(const QString& fileHartVariables, quint32 base);
     // Writes header, records and parameter bytes to destination at position and returns the
     // position after the last byte; -1 when destination is too small (nothing is written).
     int Copy_Hart_Bank(int position, QByteArray& destination) const;
@@ -167,6 +134,6 @@ public:
 private:
     static bool isEnabledRow(const QDomElement& row);
     void loadParGen(const QDomDocument& doc);
-    bool buildHartVarPlace(const QDomDocument& doc, quint32 base, const QString& fileHartVariables,
-                           QString* error);
+    FileOutcome buildHartVarPlace(const QDomDocument& doc, quint32 base,
+                                  const QString& fileHartVariables);
 };

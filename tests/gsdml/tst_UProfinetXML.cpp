@@ -131,8 +131,8 @@ void TestProfinetXml::readParameters() {
     GsdmlParameters p;
     p.GSDML_NB_In = p.GSDML_NB_Out = 1;
     p.GSDML_Station_Name = QStringLiteral("stale");
-    QString error;
-    QVERIFY(ProfinetXml::Read_GSDML_Parameters(path, p, &error));
+    const FileOutcome read = ProfinetXml::Read_GSDML_Parameters(path, p);
+    QCOMPARE(read.what(), file.isEmpty() ? FileOutcome::Missing : FileOutcome::Done);
     QCOMPARE(p.GSDML_NB_In, nbIn);
     QCOMPARE(p.GSDML_NB_Out, nbOut);
     QCOMPARE(p.GSDML_Station_Name, name);
@@ -141,10 +141,9 @@ void TestProfinetXml::readParameters() {
 void TestProfinetXml::golden() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.xml"));
-    QString error;
-    QVERIFY2(ProfinetXml::Build_GSDML(TestFiles::data(QStringLiteral("gsdml/golden/ParGen.xml")),
-                                      out, &error),
-             qPrintable(error));
+    const FileOutcome written =
+        ProfinetXml::Build_GSDML(TestFiles::data(QStringLiteral("gsdml/golden/ParGen.xml")), out);
+    QVERIFY2(written, qPrintable(written.message()));
     const QByteArray expected =
         TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml")));
     QVERIFY(!expected.isEmpty());
@@ -212,9 +211,10 @@ void TestProfinetXml::malformedParametersWriteNothing() {
     QVERIFY(TestFiles::write(existing, "old"));
     const QString broken = TestFiles::data(QStringLiteral("gsdml/broken/ParGen.xml"));
     for (const QString& target : {fresh, existing}) {
-        QString error;
-        QVERIFY(!ProfinetXml::Build_GSDML(broken, target, &error));
-        QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+        const FileOutcome written = ProfinetXml::Build_GSDML(broken, target);
+        QCOMPARE(written.what(), FileOutcome::Malformed);
+        QCOMPARE(written.path(), broken);
+        QCOMPARE(written.line(), 2);
     }
     QVERIFY(!QFile::exists(fresh));
     QCOMPARE(TestFiles::read(existing), QByteArray("old"));
@@ -224,17 +224,17 @@ void TestProfinetXml::malformedParametersWriteNothing() {
 void TestProfinetXml::unwritableTarget() {
     QTemporaryDir dir;
     const QString noParGen = dir.filePath(QStringLiteral("none/ParGen.xml"));
-    QString error;
-    QVERIFY(
-        !ProfinetXml::Build_GSDML(noParGen, dir.filePath(QStringLiteral("no/such/x.xml")), &error));
-    QVERIFY(!error.isEmpty());
+    const QString inMissingFolder = dir.filePath(QStringLiteral("no/such/x.xml"));
+    const FileOutcome noFolder = ProfinetXml::Build_GSDML(noParGen, inMissingFolder);
+    QCOMPARE(noFolder.what(), FileOutcome::CannotWrite);
+    QCOMPARE(noFolder.path(), inMissingFolder);
 
     const QString readOnly = dir.filePath(QStringLiteral("ro.xml"));
     QVERIFY(TestFiles::write(readOnly, "old"));
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    error.clear();
-    QVERIFY(!ProfinetXml::Build_GSDML(noParGen, readOnly, &error));
-    QVERIFY(!error.isEmpty());
+    const FileOutcome denied = ProfinetXml::Build_GSDML(noParGen, readOnly);
+    QCOMPARE(denied.what(), FileOutcome::CannotWrite);
+    QCOMPARE(denied.reason(), QStringLiteral("Permission denied"));
     QCOMPARE(TestFiles::read(readOnly), QByteArray("old"));
 }
 

@@ -177,10 +177,11 @@ void TestBankDecoder::damage() {
     }
     QVERIFY2(c.problems.contains(problem), qPrintable(c.problems.join(u'\n')));
     QVERIFY(c.damaged());
-    QString error;
     QTemporaryDir dir;
-    QVERIFY(!ImageReadBack::restore(bank1, bank2, dir.filePath("conf"), false, &error));
-    QVERIFY(error.startsWith(QLatin1String("damaged banks are not restored: ")));
+    const ImageReadBack::Outcome restored =
+        ImageReadBack::restore(bank1, bank2, dir.filePath("conf"), false);
+    QVERIFY(restored.file);
+    QVERIFY(restored.refusal.startsWith(QLatin1String("damaged banks are not restored: ")));
     QVERIFY(!QFileInfo::exists(dir.filePath("conf")));
 }
 
@@ -204,11 +205,11 @@ void TestBankDecoder::builtWithoutParGen() {
     QTemporaryDir dir;
     const QString conf = dir.filePath("conf");
     QVERIFY(TestFiles::write(conf + "/ParGen.xml", "<Par_Gen/>"));
-    QString error;
-    QVERIFY(!ImageReadBack::restore(b1, b2, conf, false, &error));
-    QCOMPARE(error, QDir::toNativeSeparators(conf + "/ParGen.xml") +
-                        QStringLiteral(": exists (--force replaces it)"));
-    QVERIFY(ImageReadBack::restore(b1, b2, conf, true, &error));
+    const ImageReadBack::Outcome refused = ImageReadBack::restore(b1, b2, conf, false);
+    QVERIFY(!refused);
+    QCOMPARE(refused.message(), QDir::toNativeSeparators(conf + "/ParGen.xml") +
+                                    QStringLiteral(": exists (--force replaces it)"));
+    QVERIFY(ImageReadBack::restore(b1, b2, conf, true));
     QVERIFY(!QFileInfo::exists(conf + "/ParGen.xml"));
     QVERIFY(QFileInfo(conf + "/bin").isDir());
     QCOMPARE(TestFiles::read(conf + "/HART_Variables.xml"),
@@ -240,10 +241,11 @@ void TestBankDecoder::mutatedBanksNeverReadOutside() {
             target.truncate(random.bounded(int(target.size())));
         const BankContents c = BankDecoder::decode(m1, m2);
         if (c.problems.isEmpty()) {
-            QString error;
             QTemporaryDir dir;
-            QVERIFY2(ImageReadBack::restore(m1, m2, dir.filePath("conf"), false, &error),
-                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(error)));
+            const ImageReadBack::Outcome restored =
+                ImageReadBack::restore(m1, m2, dir.filePath("conf"), false);
+            QVERIFY2(restored,
+                     qPrintable(QStringLiteral("run %1: %2").arg(run).arg(restored.message())));
         }
     }
 }

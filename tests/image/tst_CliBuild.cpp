@@ -60,8 +60,7 @@ void TestCliBuild::failures_data() {
         << "missing";
     QTest::newRow("broken ParGen.xml")
         << QStringList{"conf"} << "broken_pargen" << 1
-        << "quorvin-cli: cannot build from %1: Opening and ending tag mismatch. (line 2, column "
-           "30)\n"
+        << "quorvin-cli: %1: Opening and ending tag mismatch. (line 2, column 30)\n"
         << "conf/ParGen.xml";
 }
 

@@ -182,7 +182,9 @@ void TestCliReadBack::restoreRefuses() {
     QCOMPARE(run({"diff", path("conf"), banks}), 0);
 
     QCOMPARE(run({"restore", path("missing"), path("other")}), 1);
-    QCOMPARE(m_err, QStringLiteral("quorvin-cli: %1: no such folder\n").arg(shown("missing")));
+    QCOMPARE(
+        m_err,
+        QStringLiteral("quorvin-cli: %1: no such configuration folder\n").arg(shown("missing")));
     QCOMPARE(run({"restore", banks}), 2);
 }
 
@@ -227,7 +229,7 @@ void TestCliReadBack::diffErrors_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("file"); // in the temporary folder, named by %1 of the message
     QTest::newRow("missing folder")
-        << QStringList{"diff", "missing", "."} << "quorvin-cli: %1: no such folder\n"
+        << QStringList{"diff", "missing", "."} << "quorvin-cli: %1: no such configuration folder\n"
         << "missing";
     QTest::newRow("broken configuration")
         << QStringList{"diff", "broken", "banks"} << "quorvin-cli: %1: "

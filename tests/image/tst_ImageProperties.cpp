@@ -198,9 +198,10 @@ void TestImageProperties::randomConfigurations() {
             rows << gen.row();
         QVERIFY(TestFiles::write(parGen, parGenFile(p)));
         QVERIFY(TestFiles::write(hart, hartFile(rows, gen.coin())));
-        QString error;
-        QVERIFY2(image.Compile_Banks(parGen, hart, &error) && image.Save_Banks(bin, &error),
-                 qPrintable(where + QStringLiteral(": ") + error));
+        FileOutcome built = image.Compile_Banks(parGen, hart);
+        if (built)
+            built = image.writeBanks(bin);
+        QVERIFY2(built, qPrintable(where + QStringLiteral(": ") + built.message()));
 
         const QByteArray bank1 = TestFiles::read(bin + QStringLiteral("/bank1.bin"));
         QVERIFY2(bank1.size() == 2048, qPrintable(where));
@@ -323,9 +324,8 @@ void TestImageProperties::restoreRebuildsSameBanks() {
         QList<Row> rows;
         for (int n = gen.pick({0, 1, gen.between(2, 20), gen.between(90, 100)}); n > 0; --n)
             rows << gen.row();
-        QString error;
-        QVERIFY2(image.compileXml(parGenFile(p), hartFile(rows, gen.coin()), &error),
-                 qPrintable(where + QStringLiteral(": ") + error));
+        const FileOutcome built = image.compileXml(parGenFile(p), hartFile(rows, gen.coin()));
+        QVERIFY2(built, qPrintable(where + QStringLiteral(": ") + built.message()));
 
         const BankContents decoded = BankDecoder::decode(image.bank1(), image.bank2());
         const BankContents expected = canonical(p, rows);
@@ -337,11 +337,12 @@ void TestImageProperties::restoreRebuildsSameBanks() {
                             ImageReadBack::diffContents(expected, decoded).join(u'\n')));
 
         const QString config = dir.filePath(QStringLiteral("restored%1").arg(run));
-        QVERIFY2(ImageReadBack::restore(image.bank1(), image.bank2(), config, false, &error),
-                 qPrintable(where + QStringLiteral(": ") + error));
-        QVERIFY2(rebuilt.Compile_Banks(config + QStringLiteral("/ParGen.xml"),
-                                       config + QStringLiteral("/HART_Variables.xml"), &error),
-                 qPrintable(where + QStringLiteral(": ") + error));
+        const ImageReadBack::Outcome restored =
+            ImageReadBack::restore(image.bank1(), image.bank2(), config, false);
+        QVERIFY2(restored, qPrintable(where + QStringLiteral(": ") + restored.message()));
+        const FileOutcome again = rebuilt.Compile_Banks(
+            config + QStringLiteral("/ParGen.xml"), config + QStringLiteral("/HART_Variables.xml"));
+        QVERIFY2(again, qPrintable(where + QStringLiteral(": ") + again.message()));
         QVERIFY2(rebuilt.bank1() == image.bank1() && rebuilt.bank2() == image.bank2(),
                  qPrintable(where));
     }

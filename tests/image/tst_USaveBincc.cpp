@@ -30,7 +30,7 @@ private slots:
 
 private:
     // Compiles fixture name and writes its banks into the temporary configuration's bin.
-    bool build(const QString& name, QString* error = nullptr);
+    FileOutcome build(const QString& name);
     QString config() const { return m_dir->filePath(QStringLiteral("conf")); }
     QString bin() const { return config() + QStringLiteral("/bin"); }
     QString parGen() const { return config() + QStringLiteral("/ParGen.xml"); }
@@ -44,11 +44,12 @@ void TestUSaveBincc::init() {
     QVERIFY(m_dir->isValid());
 }
 
-bool TestUSaveBincc::build(const QString& name, QString* error) {
+FileOutcome TestUSaveBincc::build(const QString& name) {
     if (!ImageFixtures::copyInto(name, config()))
-        return false;
+        return FileOutcome::cannotWrite(config(), 0, QStringLiteral("fixture not copied"));
     ConfigurationImage image;
-    return image.Compile_Banks(parGen(), hartVariables(), error) && image.Save_Banks(bin(), error);
+    const FileOutcome built = image.Compile_Banks(parGen(), hartVariables());
+    return built ? image.writeBanks(bin()) : built;
 }
 
 void TestUSaveBincc::golden_data() {
@@ -60,8 +61,8 @@ void TestUSaveBincc::golden_data() {
 
 void TestUSaveBincc::golden() {
     QFETCH(QString, name);
-    QString error;
-    QVERIFY2(build(name, &error), qPrintable(error));
+    const FileOutcome built = build(name);
+    QVERIFY2(built, qPrintable(built.message()));
     for (const char* bank : {"bank1.bin", "bank2.bin"}) {
         const QByteArray expected = ImageFixtures::expected(name, QLatin1String(bank));
         QVERIFY(!expected.isEmpty());
@@ -227,8 +228,8 @@ void TestUSaveBincc::hartFileShapes() {
     QFETCH(int, records);
     QVERIFY(TestFiles::write(hartVariables(), xml));
     ConfigurationImage image;
-    QString error;
-    QVERIFY2(image.Compile_Banks(parGen(), hartVariables(), &error), qPrintable(error));
+    const FileOutcome built = image.Compile_Banks(parGen(), hartVariables());
+    QVERIFY2(built, qPrintable(built.message()));
     QCOMPARE(int(image.Hart_Bank.var_number), records);
     QCOMPARE(image.Hart_Bank.hart_var_place.size(), records);
     QCOMPARE(image.Bank2_Length, 36 + 76 * records);
@@ -253,12 +254,10 @@ void TestUSaveBincc::malformedXmlStops() {
     QFETCH(QString, position);
     QVERIFY(ImageFixtures::copyInto(name, config()));
     ConfigurationImage image;
-    QString error;
-    QVERIFY(!image.Compile_Banks(parGen(), hartVariables(), &error));
-    QVERIFY2(error.startsWith(QDir::toNativeSeparators(config() + QLatin1Char('/') + file) +
-                              QStringLiteral(": ")),
-             qPrintable(error));
-    QVERIFY2(error.endsWith(position), qPrintable(error));
+    const FileOutcome built = image.Compile_Banks(parGen(), hartVariables());
+    QCOMPARE(built.what(), FileOutcome::Malformed);
+    QCOMPARE(built.path(), config() + QLatin1Char('/') + file);
+    QVERIFY2(built.reason().endsWith(position), qPrintable(built.message()));
     QCOMPARE(image.Bank1_Length, 0);
     QCOMPARE(image.Bank2_Length, 0);
 }
@@ -267,11 +266,11 @@ void TestUSaveBincc::malformedXmlStops() {
 void TestUSaveBincc::rebuildStartsFromScratch() {
     ConfigurationImage image;
     QVERIFY(ImageFixtures::copyInto(QStringLiteral("gateway_on"), config()));
-    QVERIFY(image.Compile_Banks(parGen(), hartVariables(), nullptr));
+    QVERIFY(image.Compile_Banks(parGen(), hartVariables()));
     QCOMPARE(image.Bank2_Length, 112);
     QVERIFY(ImageFixtures::copyInto(QStringLiteral("no_files"), config()));
-    QVERIFY(image.Compile_Banks(parGen(), hartVariables(), nullptr));
-    QVERIFY(image.Save_Banks(bin(), nullptr));
+    QVERIFY(image.Compile_Banks(parGen(), hartVariables()));
+    QVERIFY(image.writeBanks(bin()));
     QCOMPARE(TestFiles::read(bin() + QStringLiteral("/bank1.bin")),
              ImageFixtures::expected(QStringLiteral("no_files"), QStringLiteral("bank1.bin")));
     QCOMPARE(TestFiles::read(bin() + QStringLiteral("/bank2.bin")),
@@ -286,26 +285,26 @@ void TestUSaveBincc::hartBankMustFitItsBuffer() {
                                                      QByteArray(2 * bytes, 'a') +
                                                      "\"/></HART_Variables></HART>");
     };
-    const int room = ConfigurationImage::Bank2_Capacity - 36 - 76;
+    const int room = BankLayout::Bank2Capacity - 36 - 76;
     ConfigurationImage image;
     QVERIFY(fileWithParams(room));
-    QVERIFY(image.Compile_Banks(parGen(), hartVariables(), nullptr));
-    QCOMPARE(image.Bank2_Length, ConfigurationImage::Bank2_Capacity);
+    QVERIFY(image.Compile_Banks(parGen(), hartVariables()));
+    QCOMPARE(image.Bank2_Length, BankLayout::Bank2Capacity);
     QCOMPARE(quint8(image.Bank2_Image.back()), quint8(0xAA));
 
     QVERIFY(fileWithParams(room + 1));
-    QString error;
-    QVERIFY(!image.Compile_Banks(parGen(), hartVariables(), &error));
-    QCOMPARE(error, QDir::toNativeSeparators(hartVariables()) +
-                        QStringLiteral(": the HART bank would exceed 524288 bytes"));
+    const FileOutcome built = image.Compile_Banks(parGen(), hartVariables());
+    QCOMPARE(built.what(), FileOutcome::TooLarge);
+    QCOMPARE(built.message(), QDir::toNativeSeparators(hartVariables()) +
+                                  QStringLiteral(": the HART bank would exceed 524288 bytes"));
     QCOMPARE(image.Bank2_Length, 0);
-    QCOMPARE(image.Bank2_Image.size(), ConfigurationImage::Bank2_Capacity);
+    QCOMPARE(image.Bank2_Image.size(), BankLayout::Bank2Capacity);
 }
 
 void TestUSaveBincc::saveCreatesBinFolder() {
     QVERIFY(!QFileInfo::exists(bin()));
-    QString error;
-    QVERIFY2(build(QStringLiteral("two_rows"), &error), qPrintable(error));
+    const FileOutcome built = build(QStringLiteral("two_rows"));
+    QVERIFY2(built, qPrintable(built.message()));
     QCOMPARE(QFileInfo(bin() + QStringLiteral("/bank1.bin")).size(), 2048);
     QCOMPARE(QFileInfo(bin() + QStringLiteral("/bank2.bin")).size(), 36 + 2 * 76 + 3);
     QCOMPARE(QDir(bin()).entryList(QDir::Files | QDir::Hidden),
@@ -331,9 +330,9 @@ void TestUSaveBincc::saveFailureNamesFileAndReason() {
     const QString path = config() + QLatin1Char('/') + blocked;
     QVERIFY(TestFiles::write(path, "old"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    QString error;
-    QVERIFY(!build(QStringLiteral("two_rows"), &error));
-    QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    const FileOutcome built = build(QStringLiteral("two_rows"));
+    QCOMPARE(built.what(), FileOutcome::CannotWrite);
+    QCOMPARE(built.message(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     QCOMPARE(TestFiles::read(path), QByteArray("old"));
     // Neither bank, nor a temporary file, is left beside the blocked one.
     if (blocked != QLatin1String("bin"))

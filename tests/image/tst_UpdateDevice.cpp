@@ -112,9 +112,10 @@ void TestUpdateDevice::failureKeepsOldBanks() {
                                       QFileDevice::ReadOwner));
     QVERIFY(ImageFixtures::copyInto(fixture, m_ws->Path_Project));
     QVERIFY(!press());
-    // A bank that cannot be written is named under the text that says what failed.
+    // The file, then the reason; a bank that cannot be written under the text that says what
+    // failed.
     const QString located = QDir::toNativeSeparators(m_ws->Path_Project + QLatin1Char('/') + file) +
-                            QStringLiteral(": ") + reason;
+                            QLatin1Char('\n') + reason;
     const QString shown =
         blocked.isEmpty() ? located : m_ws->Lang_Texts[60] + QLatin1Char('\n') + located;
     QCOMPARE(m_messages.shown, QStringList(QStringLiteral("error: ") + shown));

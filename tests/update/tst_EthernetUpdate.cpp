@@ -65,7 +65,7 @@ private:
         s.option = option;
         s.pathMaster = folder + QStringLiteral("/MASTER");
         s.pathProject = folder + QStringLiteral("/Plant");
-        QVERIFY(UpdateJob::write(folder + QStringLiteral("/Ethernet_Update.xml"), s, nullptr));
+        QVERIFY(UpdateJob::write(folder + QStringLiteral("/Ethernet_Update.xml"), s));
     }
 };
 

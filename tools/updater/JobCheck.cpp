@@ -2,24 +2,22 @@
 
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
+#include "image/BankLayout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace JobCheck {
 
 namespace {
 
-constexpr int ParameterBlockSize = 2048;
-constexpr int ChecksumOffset = 2044;
-constexpr int HartHeaderSize = 36;
-constexpr int HartRecordSize = 76;
-constexpr int ParamsLengthOffset = 64;
+namespace Block = BankLayout::ParameterBlock;
+namespace Header = BankLayout::Header;
+namespace Record = BankLayout::Record;
 
-quint32 u32At(const QByteArray& bytes, qsizetype offset) {
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+quint32 u32At(const QByteArray& bytes, qint64 offset) {
+    return quint32(BankLayout::get(bytes.constData(), int(offset), 4));
 }
 
 QString hex(quint64 value) {
@@ -29,35 +27,32 @@ QString hex(quint64 value) {
 } // namespace
 
 QString checkParameterBlock(const QByteArray& bytes) {
-    if (bytes.size() != ParameterBlockSize)
-        return QStringLiteral("%1 bytes instead of %2").arg(bytes.size()).arg(ParameterBlockSize);
-    quint32 sum = 0;
-    for (int i = 0; i < ChecksumOffset; ++i)
-        sum += quint8(bytes.at(i));
-    const quint32 stored = u32At(bytes, ChecksumOffset);
+    if (bytes.size() != Block::Size)
+        return QStringLiteral("%1 bytes instead of %2").arg(bytes.size()).arg(Block::Size);
+    const quint32 sum = BankLayout::checksum(bytes.constData());
+    const quint32 stored = u32At(bytes, Block::Checksum);
     if (sum != stored)
         return QStringLiteral("checksum %1 does not match %2 stored at %3")
             .arg(hex(sum), hex(stored))
-            .arg(ChecksumOffset);
+            .arg(Block::Checksum);
     return QString();
 }
 
 QString checkHartBank(const QByteArray& bytes) {
     const qint64 size = bytes.size();
-    if (size < HartHeaderSize)
+    if (size < Header::Size)
         return QStringLiteral("%1 bytes, shorter than its %2-byte header")
             .arg(size)
-            .arg(HartHeaderSize);
-    const quint64 records = u32At(bytes, 0);
-    const quint64 recordsEnd = HartHeaderSize + HartRecordSize * records;
+            .arg(Header::Size);
+    const quint64 records = u32At(bytes, Header::VarNumber);
+    const quint64 recordsEnd = Header::Size + Record::Size * records;
     if (recordsEnd > quint64(size))
         return QStringLiteral("%1 bytes cannot hold the %2 records its header counts")
             .arg(size)
             .arg(records);
     quint64 expected = recordsEnd;
     for (quint64 k = 0; k < records; ++k)
-        expected +=
-            u32At(bytes, qsizetype(HartHeaderSize + HartRecordSize * k + ParamsLengthOffset));
+        expected += u32At(bytes, qint64(Header::Size + Record::Size * k + Record::ParamsLength));
     if (expected != quint64(size))
         return QStringLiteral("%1 bytes where its header and records give %2")
             .arg(size)
@@ -68,9 +63,9 @@ QString checkHartBank(const QByteArray& bytes) {
 Report checkJob(const QString& jobFile) {
     Report report;
     QDomDocument doc;
-    QString error;
-    if (!ProjectXml::loadFile(jobFile, doc, &error)) {
-        report.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(jobFile), error);
+    const FileOutcome read = ProjectXml::loadDocument(jobFile, doc);
+    if (!read) {
+        report.errors << read.message();
         return report;
     }
     const QDomElement root = ProjectXml::root(doc);
@@ -115,9 +110,9 @@ Report checkJob(const QString& jobFile) {
         const QByteArray bytes = image.readAll();
         const QString name = QFileInfo(file).fileName().toLower();
         QString fault;
-        if (name == QLatin1String("bank1.bin"))
+        if (name == QLatin1String(BankLayout::Bank1FileName))
             fault = checkParameterBlock(bytes);
-        else if (name == QLatin1String("bank2.bin"))
+        else if (name == QLatin1String(BankLayout::Bank2FileName))
             fault = checkHartBank(bytes);
         if (!fault.isEmpty()) {
             report.errors << QStringLiteral("operation %1: %2: %3").arg(index).arg(native, fault);

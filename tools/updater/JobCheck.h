@@ -8,13 +8,13 @@
 // exist and are whole, so that a real updater could load them.
 namespace JobCheck {
 
-// bank1.bin: exactly 2048 bytes whose unsigned 32-bit sum of bytes 0..2043 equals the
-// little-endian u32 at 2044. An empty text when it holds; else what is wrong.
+// bank1.bin: exactly one parameter block whose stored checksum is the sum of its bytes (see
+// BankLayout::ParameterBlock). An empty text when it holds; else what is wrong.
 QString checkParameterBlock(const QByteArray& bytes);
 
-// bank2.bin: a 36-byte header whose u32 at 0 counts 76-byte records, then the records, then
-// their parameter bytes (the u32 at offset 64 of each record), nothing more:
-// size = 36 + 76 * N + sum of params_length. An empty text when it holds.
+// bank2.bin: the header, whose first u32 counts the records, then the records, then their
+// parameter bytes (each record's params_length), nothing more (see BankLayout::Header and
+// BankLayout::Record). An empty text when it holds.
 QString checkHartBank(const QByteArray& bytes);
 
 struct Report {
