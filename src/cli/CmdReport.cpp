@@ -15,12 +15,11 @@ int cmdReport(const QStringList& args, Cli::Io& io) {
     const QString out = line.positional().at(1);
     if (!CommissioningReport::isReportFile(out))
         return line.usageError(Cli::printable(out) + QStringLiteral(": OUT ends in .pdf or .html"));
+    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (folder.isEmpty())
+        return rc;
     LangTexts texts;
     texts.Set_Default_Texts();
-    QString error;
-    if (!CommissioningReport::write(line.positional().at(0), out, texts, &error)) {
-        io.err << "quorvin-cli: " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
-    return Cli::Ok;
+    const FileOutcome written = CommissioningReport::write(folder, out, texts);
+    return written ? Cli::Ok : Cli::fail(io, written);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileOutcome.h"
 #include "hart/HartVariableTable.h"
 #include "pargen/ParGenFile.h"
 
@@ -10,8 +11,6 @@
 #include <QStringList>
 
 class LangTexts;
-class UserMessages;
-class Workspace;
 
 // The commissioning sheet of a configuration: its name, the date and the program's version, the
 // communication parameters by the editor's three panels, the HART rules, the picture of the
@@ -20,17 +19,17 @@ class Workspace;
 // (fonts).
 class CommissioningReport {
 public:
-    // Gathers the sheet of configDir as the editors load it; false with the file and the reason
-    // when a file cannot be read or is not well-formed XML.
-    bool collect(const QString& configDir, const LangTexts& texts, QString* error);
+    // Gathers the sheet of configDir as the editors load it; the outcome of ParGen.xml or
+    // HART_Variables.xml when one cannot be read or is not well-formed XML (a missing one
+    // gives the defaults).
+    FileOutcome collect(const QString& configDir, const LangTexts& texts);
 
     QByteArray html() const;
     QByteArray pdf() const;
 
     // Writes the sheet of configDir to out, as PDF or HTML by out's suffix (.pdf, .html or
-    // .htm, any letter case); false with the reason otherwise.
-    static bool write(const QString& configDir, const QString& out, const LangTexts& texts,
-                      QString* error);
+    // .htm, any letter case), through SafeSave.
+    static FileOutcome write(const QString& configDir, const QString& out, const LangTexts& texts);
     static bool isReportFile(const QString& out);
 
     QDateTime when = QDateTime::currentDateTime();
@@ -38,6 +37,15 @@ public:
 private:
     // The body shared by both outputs; picture is what stands where the data-area picture goes.
     QString body(const QString& picture) const;
+    QString heading() const;
+    QString communicationParameters() const;
+    QString hartMasterPanel() const;
+    QString profinetPanel() const;
+    QString webPagesPanel() const;
+    QString gsdmlFile() const;
+    QString banks() const;
+    QString dataArea(const QString& picture) const;
+    QString hartRules() const;
 
     QString m_name;
     QString m_panelCaptions[3];
@@ -46,10 +54,3 @@ private:
     QString m_gsdmlName;
     QStringList m_banks; // lines on bin/
 };
-
-// The main window's "Commissioning report..." for the active configuration: asks for the file
-// through the save-file seam and writes it; a failure is shown as an error.
-void Commissioning_Report(Workspace& workspace, UserMessages& messages);
-
-// Writes a report file. The one place the report reaches the disk.
-bool saveReportFile(const QString& path, const QByteArray& bytes, QString* error);

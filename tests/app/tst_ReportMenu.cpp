@@ -159,10 +159,14 @@ void TestReportMenu::noConfiguration() {
     QCOMPARE(m_messages.shown, QStringList{QStringLiteral("error: Error! Project not Valid")});
 }
 
+// The failure is shown in the user's language: the window's lead, the file, the reason.
 void TestReportMenu::failedWriteIsShown() {
     m_ws->activateConfiguration(QStringLiteral("plant"));
     m_window->Set_Files();
     QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    m_ws->Lang_Texts.applyLanguageText(
+        QStringLiteral("STR42 = Der Bericht wurde nicht geschrieben:\n"
+                       "STR77 = Datei oder Verzeichnis nicht gefunden\n"));
     const QString target = m_dir->filePath(QStringLiteral("missing/out.pdf"));
     m_messages.saveAnswers << target;
     auto* frame = m_window->findChild<QFrame*>(QStringLiteral("Shape2"));
@@ -172,10 +176,9 @@ void TestReportMenu::failedWriteIsShown() {
         QApplication::sendEvent(frame, &event);
     });
     QCOMPARE(m_messages.shown.size(), 2);
-    QVERIFY2(m_messages.last().startsWith(
-                 QStringLiteral("error: The commissioning report was not written: ") +
-                 QDir::toNativeSeparators(target) + QStringLiteral(": ")),
-             qPrintable(m_messages.last()));
+    QCOMPARE(m_messages.last(), QStringLiteral("error: Der Bericht wurde nicht geschrieben:\n") +
+                                    QDir::toNativeSeparators(target) +
+                                    QStringLiteral("\nDatei oder Verzeichnis nicht gefunden"));
     QVERIFY(!QFileInfo::exists(target));
 }
 

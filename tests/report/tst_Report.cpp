@@ -1,3 +1,5 @@
+#include "hart/HartVariableFile.h"
+#include "image/BankLayout.h"
 #include "image/USaveBincc.h"
 #include "report/CommissioningReport.h"
 #include "report/DataAreaPicture.h"
@@ -6,7 +8,6 @@
 #include "CliRun.h"
 #include "TestFiles.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void sheetContents();
     void dataAreaMarks();
     void banksState();
+    void unreadableFiles_data();
+    void unreadableFiles();
     void pdfAndHtmlFiles();
     void command_data();
     void command();
@@ -61,8 +64,8 @@ const QByteArray ParGen = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2
 
 bool build(const QString& folder) {
     ConfigurationImage image;
-    return image.Compile_Banks(folder + "/ParGen.xml", folder + "/HART_Variables.xml", nullptr) &&
-           image.Save_Banks(folder + "/bin", nullptr);
+    return image.Compile_Banks(folder + "/ParGen.xml", folder + "/HART_Variables.xml") &&
+           image.writeBanks(folder + "/bin");
 }
 
 } // namespace
@@ -76,9 +79,9 @@ void TestReport::init() {
 
 QString TestReport::html() {
     CommissioningReport report;
-    QString error;
-    if (!report.collect(config(), m_texts, &error))
-        return error;
+    const FileOutcome collected = report.collect(config(), m_texts);
+    if (!collected)
+        return collected.message();
     return QString::fromUtf8(report.html());
 }
 
@@ -104,7 +107,7 @@ void TestReport::sheetContents() {
 
 void TestReport::dataAreaMarks() {
     HartVariableTable table;
-    QVERIFY(table.loadXml(rules(6)).status == HartVariableTable::LoadResult::Loaded);
+    QVERIFY(HartVariableFile::loadXml(rules(6), table).ok());
     QList<HartVariableRow> rows;
     for (int r = 1; r <= HartVariableTable::RowCount; ++r)
         rows << table.row(r);
@@ -131,17 +134,48 @@ void TestReport::banksState() {
     QVERIFY(page.contains("They do not match the configuration (1 difference(s), bin/ -&gt; "
                           "configuration):"));
     QVERIFY(page.contains("<p style=\"margin: 1pt 0\">PROFINET_IP4: 3 -&gt; 4</p>"));
-    QVERIFY(page.contains(QRegularExpression("bank1.bin: 2048 bytes, checksum 0x[0-9a-f]{8}")));
+    const QByteArray bank1 = TestFiles::read(config() + "/bin/bank1.bin");
+    QVERIFY(page.contains(QStringLiteral("bank1.bin: 2048 bytes, checksum 0x%1")
+                              .arg(BankLayout::checksum(bank1.constData()), 8, 16, QChar('0'))));
     QByteArray bank2 = TestFiles::read(config() + "/bin/bank2.bin");
     QVERIFY(TestFiles::write(config() + "/bin/bank2.bin", bank2.chopped(1)));
     QVERIFY(html().contains("They cannot be compared with the configuration: "));
 }
 
+void TestReport::unreadableFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
+    QTest::addColumn<int>("what");
+    QTest::newRow("ParGen.xml not well-formed")
+        << "ParGen.xml" << QByteArray("<Par_Gen>") << int(FileOutcome::Malformed);
+    QTest::newRow("HART_Variables.xml not well-formed")
+        << "HART_Variables.xml" << QByteArray("<HART><row") << int(FileOutcome::Malformed);
+    QTest::newRow("ParGen.xml a folder")
+        << "ParGen.xml" << QByteArray() << int(FileOutcome::NotRegularFile);
+    QTest::newRow("HART_Variables.xml a folder")
+        << "HART_Variables.xml" << QByteArray() << int(FileOutcome::NotRegularFile);
+}
+
+// A file that cannot be read stops the report with that file's outcome, and nothing is written.
+void TestReport::unreadableFiles() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, what);
+    const QString path = config() + "/" + file;
+    QVERIFY(QFile::remove(path));
+    QVERIFY(content.isEmpty() ? QDir().mkpath(path) : TestFiles::write(path, content));
+    const QString out = m_dir->filePath("sheet.html");
+    const FileOutcome written = CommissioningReport::write(config(), out, m_texts);
+    QCOMPARE(int(written.what()), what);
+    QCOMPARE(written.path(), path);
+    QVERIFY(!QFileInfo::exists(out));
+}
+
 void TestReport::pdfAndHtmlFiles() {
     QVERIFY(build(config()));
-    QString error;
     const QString pdf = m_dir->filePath("sheet.PDF");
-    QVERIFY2(CommissioningReport::write(config(), pdf, m_texts, &error), qPrintable(error));
+    const FileOutcome pdfWritten = CommissioningReport::write(config(), pdf, m_texts);
+    QVERIFY2(pdfWritten, qPrintable(pdfWritten.message()));
     const QByteArray bytes = TestFiles::read(pdf);
     QVERIFY(bytes.startsWith("%PDF-"));
     // A4 pages: parameters, the data area, the rules of 100 rows.
@@ -150,15 +184,20 @@ void TestReport::pdfAndHtmlFiles() {
     QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
 
     const QString htmlFile = m_dir->filePath("sheet.html");
-    QVERIFY(CommissioningReport::write(config(), htmlFile, m_texts, &error));
+    QVERIFY(CommissioningReport::write(config(), htmlFile, m_texts));
     QVERIFY(TestFiles::read(htmlFile).startsWith("<!DOCTYPE html>"));
 
-    QVERIFY(!CommissioningReport::write(config(), m_dir->filePath("sheet.txt"), m_texts, &error));
-    QCOMPARE(error, QDir::toNativeSeparators(m_dir->filePath("sheet.txt")) +
-                        ": the report is written as .pdf or .html");
-    QVERIFY(
-        !CommissioningReport::write(config(), m_dir->filePath("no/sheet.pdf"), m_texts, &error));
-    QVERIFY(error.startsWith(QDir::toNativeSeparators(m_dir->filePath("no/sheet.pdf")) + ": "));
+    const FileOutcome text =
+        CommissioningReport::write(config(), m_dir->filePath("sheet.txt"), m_texts);
+    QCOMPARE(text.what(), FileOutcome::CannotWrite);
+    QCOMPARE(text.message(), QDir::toNativeSeparators(m_dir->filePath("sheet.txt")) +
+                                 ": the report is written as .pdf or .html");
+    // A failed save is SafeSave's outcome, naming the report file.
+    const FileOutcome noFolder =
+        CommissioningReport::write(config(), m_dir->filePath("no/sheet.pdf"), m_texts);
+    QCOMPARE(noFolder.what(), FileOutcome::CannotWrite);
+    QCOMPARE(noFolder.path(), m_dir->filePath("no/sheet.pdf"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("no")));
 }
 
 void TestReport::command_data() {
@@ -174,9 +213,9 @@ void TestReport::command_data() {
                                   << "quorvin-cli: %1: OUT ends in .pdf or .html\n"
                                      "usage: quorvin-cli report CONFIG_DIR OUT\n"
                                   << "out.txt";
-    QTest::newRow("missing folder")
-        << QStringList{"missing", "out.pdf"} << 1 << "quorvin-cli: %1: no such folder\n"
-        << "missing";
+    QTest::newRow("missing folder") << QStringList{"missing", "out.pdf"} << 1
+                                    << "quorvin-cli: %1: no such configuration folder\n"
+                                    << "missing";
     QTest::newRow("broken ParGen.xml")
         << QStringList{"broken", "out.pdf"} << 1 << "quorvin-cli: %1: "
         << "broken/ParGen.xml";

@@ -1,0 +1,25 @@
+#include "app/ReportAction.h"
+
+#include "common/FileMessages.h"
+#include "common/UserMessages.h"
+#include "common/Workspace.h"
+#include "report/CommissioningReport.h"
+#include "texts/ULanguage.h"
+
+void Commissioning_Report(Workspace& workspace, UserMessages& messages) {
+    const LangTexts& t = workspace.Lang_Texts;
+    if (workspace.Path_Project.isEmpty()) {
+        messages.error(t[18]);
+        return;
+    }
+    QString chosen =
+        messages.saveFileName(workspace.Path_Project,
+                              workspace.Name_Project + QStringLiteral("_commissioning.pdf"), t[41]);
+    if (chosen.isEmpty())
+        return;
+    if (!CommissioningReport::isReportFile(chosen))
+        chosen += QStringLiteral(".pdf");
+    const FileOutcome written = CommissioningReport::write(workspace.Path_Project, chosen, t);
+    if (!written)
+        FileMessages::showError(messages, t, written, t[42].trimmed());
+}
