@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/ProgramRun.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -50,7 +52,7 @@ public:
     // to end for at most updaterWaitLimitMs, taking no input meanwhile; when the limit is
     // reached the program keeps running on its own. Nothing is reported.
     void Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo);
-    int updaterWaitLimitMs = 150000;
+    int updaterWaitLimitMs = ProgramRun::UpdaterWaitLimitMs;
 
     // The update check run by Timer_Update on a worker thread; true when a newer version
     // exists. It asks the maker's site unless replaced.

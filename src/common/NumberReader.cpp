@@ -74,4 +74,21 @@ qint32 readInt32(const QString& text, qint32 fallback) {
     return readInt32(text).value_or(fallback);
 }
 
+std::optional<int> readDecimal(const QString& text) {
+    int start = 0;
+    if (!text.isEmpty() && (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')))
+        start = 1;
+    if (start >= text.size())
+        return std::nullopt;
+    for (int i = start; i < text.size(); ++i) {
+        if (text.at(i).unicode() < '0' || text.at(i).unicode() > '9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace NumberReader

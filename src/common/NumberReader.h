@@ -17,4 +17,10 @@ std::optional<qint32> readInt32(const QString& text);
 qint64 readInt64(const QString& text, qint64 fallback);
 qint32 readInt32(const QString& text, qint32 fallback);
 
+// The strict form of the language files' indices and the converter's replies: an optional
+// sign and decimal digits, with no blank and no hexadecimal.
+//   "42" -> 42   "-2" -> -2   "+7" -> 7   "" -> none   "-" -> none   " 4" -> none
+//   "3a" -> none   "$10" -> none   "2147483648" -> none
+std::optional<int> readDecimal(const QString& text);
+
 } // namespace NumberReader

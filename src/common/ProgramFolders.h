@@ -42,4 +42,8 @@ void prepare(const Layout& layout);
 // resolve() for this process's executable and environment, then prepare().
 Layout atStart();
 
+// The updater's file name on this platform: "Ethernet_Update", or "Ethernet_Update.exe" on
+// Windows.
+QString updaterFileName();
+
 } // namespace ProgramFolders

@@ -6,9 +6,6 @@
 // (ProgramFolders_posix.cpp, ProgramFolders_win.cpp).
 namespace ProgramFolders::Platform {
 
-// "Ethernet_Update", or "Ethernet_Update.exe" on Windows.
-QString updaterName();
-
 // The user's own folder for the program's files: $XDG_DATA_HOME/Quorvin on Linux,
 // %LOCALAPPDATA%\Quorvin on Windows (in "/" form).
 QString userDataFolder(const QProcessEnvironment& env);

@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace ProgramFolders::Platform {
+namespace ProgramFolders {
 
-QString updaterName() {
+QString updaterFileName() {
     return QStringLiteral("Ethernet_Update");
 }
+
+} // namespace ProgramFolders
+
+namespace ProgramFolders::Platform {
 
 // $XDG_DATA_HOME/Quorvin; a relative or empty XDG_DATA_HOME is ignored, as the base directory
 // rules say, for $HOME/.local/share.
@@ -29,7 +33,7 @@ bool installed(const QString& executableFolder, const QProcessEnvironment&, Layo
         !QFileInfo(prefix + QStringLiteral("/share/quorvin")).isDir())
         return false;
     layout->shippedLanguage = prefix + QStringLiteral("/share/quorvin/LANGUAGE");
-    layout->shippedUpdater = prefix + QStringLiteral("/lib/quorvin/") + updaterName();
+    layout->shippedUpdater = prefix + QStringLiteral("/lib/quorvin/") + updaterFileName();
     return true;
 }
 

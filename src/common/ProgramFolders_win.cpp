@@ -2,11 +2,15 @@
 
 #include <QDir>
 
-namespace ProgramFolders::Platform {
+namespace ProgramFolders {
 
-QString updaterName() {
+QString updaterFileName() {
     return QStringLiteral("Ethernet_Update.exe");
 }
+
+} // namespace ProgramFolders
+
+namespace ProgramFolders::Platform {
 
 // %LOCALAPPDATA%\Quorvin, or its usual place under the user's profile when the variable is
 // missing.
@@ -32,7 +36,7 @@ bool installed(const QString& executableFolder, const QProcessEnvironment& env, 
         if (executableFolder.compare(root, Qt::CaseInsensitive) == 0 ||
             executableFolder.startsWith(root + QLatin1Char('/'), Qt::CaseInsensitive)) {
             layout->shippedLanguage = executableFolder + QStringLiteral("/LANGUAGE");
-            layout->shippedUpdater = executableFolder + QLatin1Char('/') + updaterName();
+            layout->shippedUpdater = executableFolder + QLatin1Char('/') + updaterFileName();
             return true;
         }
     }

@@ -232,6 +232,16 @@ const char* const UnitTexts[156] = {
 
 namespace UComon {
 
+QString trimControl(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 int Get_HART_Master_Address_Index(const QString& text) {
     return text.trimmed().toUpper() == QLatin1String("SECONDARY MASTER") ? 1 : 0;
 }

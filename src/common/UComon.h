@@ -4,8 +4,13 @@
 #include <QStringList>
 
 // Shared helpers of the configurator: the list conversions of the communication parameters,
-// the dotted IPv4 check and the HART code tables.
+// the dotted IPv4 check, the HART code tables and the trim of blanks and control characters.
 namespace UComon {
+
+// The text without the characters up to the blank (codes 0 to 32) at either end, as language
+// files, version answers and converter replies are read: " \t VER. 1.002\r\n" -> "VER. 1.002";
+// a no-break space (160) stays.
+QString trimControl(const QString& text);
 
 // "Secondary Master" in any letter case, with or without surrounding blanks -> 1; else 0.
 int Get_HART_Master_Address_Index(const QString& text);

@@ -1,39 +1,13 @@
 #include "hart/ScanMachine.h"
 
+#include "common/NumberReader.h"
+#include "common/UComon.h"
 #include "texts/ULanguage.h"
 
 namespace {
 
 const char SearchStarted[] = "FULL DEVICES SEARCH STARTED";
 const char StatusPrefix[] = "SEARCH STATUS=";
-
-// Trims every character up to the blank (code 0 to 32) from both ends.
-QString trimControls(const QString& text) {
-    int begin = 0;
-    int end = int(text.size());
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// An optional sign and decimal digits, nothing else; anything else is 0.
-//   "3" -> 3   "-2" -> -2   "" -> 0   "3a" -> 0   "$10" -> 0
-int decimalOrZero(const QString& text) {
-    bool ok = false;
-    int start = 0;
-    if (!text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')))
-        start = 1;
-    if (start >= text.size())
-        return 0;
-    for (int i = start; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return 0;
-    }
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 } // namespace
 
@@ -67,12 +41,13 @@ QByteArray ScanMachine::searchStartedReply() {
 
 ScanMachine::StatusReply ScanMachine::readStatus(const QString& reply) {
     StatusReply result;
-    result.status = decimalOrZero(trimControls(reply.mid(14, 2)));
+    // A status or count that is no strict decimal number counts as 0.
+    result.status = NumberReader::readDecimal(UComon::trimControl(reply.mid(14, 2))).value_or(0);
     const int now = int(reply.indexOf(QLatin1String("now")));
     if (now >= 0) {
-        const QString rest = trimControls(reply.mid(now + 3));
+        const QString rest = UComon::trimControl(reply.mid(now + 3));
         const int blank = int(rest.indexOf(QLatin1Char(' ')));
-        result.count = blank < 0 ? 0 : decimalOrZero(rest.left(blank));
+        result.count = blank < 0 ? 0 : NumberReader::readDecimal(rest.left(blank)).value_or(0);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "texts/VersionCheck.h"
 
+#include "common/UComon.h"
+
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -11,45 +13,53 @@ namespace {
 // Answers larger than this are no version text; reading stops and the request fails.
 constexpr qsizetype MaxAnswerBytes = 64 * 1024;
 
-// Removes leading and trailing characters whose code is 32 or less.
-QString trimControl(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 // What is known about an HTTP answer from the bytes received so far.
-struct Answer {
+struct Parsed {
     enum State { Incomplete, Complete, Failed } state = Incomplete;
     QByteArray body;
+    QString failure;
 };
+
+Parsed failed(const QString& failure) {
+    Parsed result;
+    result.state = Parsed::Failed;
+    result.failure = failure;
+    return result;
+}
+
+QString closedEarly(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QStringLiteral("the connection closed without an answer");
+    if (!bytes.startsWith("HTTP/"))
+        return QStringLiteral("the answer is not HTTP");
+    return QStringLiteral("the connection closed before the answer was complete");
+}
 
 // Reads "HTTP/1.x 200 OK\r\nHeader: value\r\n...\r\n\r\nbody". closed tells whether the
 // server has ended the connection (the end of the body when no Content-Length is given).
-Answer parseAnswer(const QByteArray& bytes, bool closed) {
-    Answer result;
+//   "HTTP/1.0 200 OK\r\n\r\nVER. 1.002", closed     -> Complete, "VER. 1.002"
+//   "HTTP/1.1 404 Not Found\r\n\r\n"                -> Failed, "HTTP status 404"
+//   "HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nVER. 1.002", open -> Incomplete
+Parsed parseAnswer(const QByteArray& bytes, bool closed) {
+    Parsed result;
     qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
     qsizetype bodyStart = headerEnd + 4;
     if (headerEnd < 0) {
         headerEnd = bytes.indexOf("\n\n");
         bodyStart = headerEnd + 2;
     }
-    if (headerEnd < 0) {
-        result.state = closed ? Answer::Failed : Answer::Incomplete;
-        return result;
-    }
+    if (headerEnd < 0)
+        return closed ? failed(closedEarly(bytes)) : result;
     const QList<QByteArray> lines = bytes.left(headerEnd).split('\n');
     const QList<QByteArray> status = lines.first().trimmed().split(' ');
     bool ok = false;
     const int code = status.size() >= 2 ? status.at(1).toInt(&ok) : 0;
-    if (!status.first().startsWith("HTTP/") || !ok || code < 200 || code > 299) {
-        result.state = Answer::Failed;
-        return result;
-    }
+    if (!status.first().startsWith("HTTP/") || !ok)
+        return failed(QStringLiteral("the answer is not HTTP"));
+    if (code >= 300 && code <= 399)
+        return failed(QStringLiteral("HTTP status %1 (redirects are not followed)").arg(code));
+    if (code < 200 || code > 299)
+        return failed(QStringLiteral("HTTP status %1").arg(code));
     qint64 contentLength = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines.at(i);
@@ -60,31 +70,37 @@ Answer parseAnswer(const QByteArray& bytes, bool closed) {
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length") {
             contentLength = value.toLongLong(&ok);
-            if (!ok || contentLength < 0) {
-                result.state = Answer::Failed;
-                return result;
-            }
+            if (!ok || contentLength < 0)
+                return failed(QStringLiteral("the answer's Content-Length is invalid"));
         } else if (name == "transfer-encoding" && value.toLower() != "identity") {
             // A 1.0 request gets no chunked answer; such bytes are not a version text.
-            result.state = Answer::Failed;
-            return result;
+            return failed(QStringLiteral("the answer's Transfer-Encoding is not supported"));
         }
     }
     const QByteArray body = bytes.mid(bodyStart);
     if (contentLength >= 0) {
         if (body.size() >= contentLength) {
-            result.state = Answer::Complete;
+            result.state = Parsed::Complete;
             result.body = body.left(contentLength);
-        } else {
-            result.state = closed ? Answer::Failed : Answer::Incomplete;
+        } else if (closed) {
+            return failed(closedEarly(bytes));
         }
         return result;
     }
     if (closed) {
-        result.state = Answer::Complete;
+        result.state = Parsed::Complete;
         result.body = body;
     }
     return result;
+}
+
+// "5 s", or "300 ms" for a time that is no whole number of seconds.
+QString duration(int ms) {
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+bool httpAddress(const QUrl& url) {
+    return url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty();
 }
 
 } // namespace
@@ -103,10 +119,22 @@ QByteArray VersionCheck::request(const QString& hostHeader) {
            "\r\n";
 }
 
-QString VersionCheck::fetchAnswer() const {
+QString VersionCheck::address() const {
     const QUrl url(m_base);
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
-        return QString();
+    if (!httpAddress(url))
+        return m_base;
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                        QUrl::RemoveFragment) +
+           Quorvin::VersionQueryPath;
+}
+
+VersionCheck::Answer VersionCheck::fetch() const {
+    Answer result;
+    const QUrl url(m_base);
+    if (!httpAddress(url)) {
+        result.failure = QStringLiteral("not an http://HOST[:PORT] address");
+        return result;
+    }
     const int port = url.port(80);
     QString hostHeader = url.host(QUrl::FullyEncoded);
     if (hostHeader.contains(QLatin1Char(':')))
@@ -123,13 +151,13 @@ QString VersionCheck::fetchAnswer() const {
     QTimer deadline;
     deadline.setSingleShot(true);
     QByteArray received;
-    Answer answer;
+    Parsed answer;
     bool done = false;
-    auto finish = [&](Answer::State state) {
+    auto finish = [&](const Parsed& end) {
         if (done)
             return;
         done = true;
-        answer.state = state;
+        answer = end;
         loop.quit();
     };
     auto take = [&](bool closed) {
@@ -137,14 +165,13 @@ QString VersionCheck::fetchAnswer() const {
             return;
         received += socket.readAll();
         if (received.size() > MaxAnswerBytes) {
-            finish(Answer::Failed);
+            finish(failed(
+                QStringLiteral("the answer is larger than %1 KiB").arg(MaxAnswerBytes / 1024)));
             return;
         }
-        const Answer now = parseAnswer(received, closed);
-        if (now.state != Answer::Incomplete) {
-            answer.body = now.body;
-            finish(now.state);
-        }
+        const Parsed now = parseAnswer(received, closed);
+        if (now.state != Parsed::Incomplete)
+            finish(now);
     };
     QObject::connect(&socket, &QTcpSocket::connected, &socket,
                      [&] { socket.write(request(hostHeader)); });
@@ -155,9 +182,11 @@ QString VersionCheck::fetchAnswer() const {
                          if (error == QAbstractSocket::RemoteHostClosedError)
                              take(true);
                          else
-                             finish(Answer::Failed);
+                             finish(failed(socket.errorString()));
                      });
-    QObject::connect(&deadline, &QTimer::timeout, &socket, [&] { finish(Answer::Failed); });
+    QObject::connect(&deadline, &QTimer::timeout, &socket, [&] {
+        finish(failed(QStringLiteral("no answer within ") + duration(m_timeoutMs)));
+    });
     deadline.start(m_timeoutMs);
     socket.connectToHost(url.host(), quint16(port));
     if (!done)
@@ -165,23 +194,27 @@ QString VersionCheck::fetchAnswer() const {
     QObject::disconnect(&socket, nullptr, nullptr, nullptr);
     socket.abort();
 
-    if (answer.state != Answer::Complete)
-        return QString();
-    return QString::fromUtf8(answer.body);
+    if (answer.state != Parsed::Complete) {
+        result.failure = answer.failure;
+        return result;
+    }
+    result.ok = true;
+    result.body = QString::fromUtf8(answer.body);
+    return result;
 }
 
-bool VersionCheck::isNewer(const QString& answer) {
-    const QString body = trimControl(answer);
-    if (body.isEmpty() || body.toUpper() == QLatin1String("VER. 0.000"))
-        return false;
+VersionCheck::Verdict VersionCheck::judge(const QString& answer) {
+    // "VER. 0.000", the site's answer for no known version, is older than any.
+    const int remote = Conv_Version(UComon::trimControl(answer));
+    if (remote == -1)
+        return Verdict::NoVersion;
     const int local = Conv_Version(Quorvin::ProgramVersion);
-    const int remote = Conv_Version(body);
-    return local != -1 && remote != -1 && remote > local;
+    return local != -1 && remote > local ? Verdict::Newer : Verdict::Current;
 }
 
 int Conv_Version(const QString& Ver_str) {
     const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString version = trimControl(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    const QString version = UComon::trimControl(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
     if (version.size() < 5)
         return -1;
     int value = 0;

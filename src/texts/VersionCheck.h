@@ -6,8 +6,9 @@
 #include <QString>
 
 // Asks the maker's site over plain HTTP/1.0 for the latest version of this software and
-// compares it with the program's own. Every failure of the request (no connection, an error
-// status, a redirect, a malformed answer, the time-out) counts as "no newer version".
+// compares it with the program's own. For the windows every failure of the request (no
+// connection, an error status, a redirect, a malformed answer, the time-out) counts as "no
+// newer version"; fetch() tells the reason, for those who report it.
 // The request blocks its thread until it ends; the windows run it on a worker thread.
 class VersionCheck {
 public:
@@ -17,16 +18,30 @@ public:
     // timeoutMs bounds the whole request: look-up, connection, sending and the answer.
     explicit VersionCheck(QString base = Quorvin::MakerSite, int timeoutMs = DefaultTimeoutMs);
 
-    // True when the site reports a version newer than the program's own.
-    bool Check_Version() const { return isNewer(fetchAnswer()); }
+    // One request: the body of a successful (2xx) answer, or why none came, in English and
+    // without the address: "Connection refused", "HTTP status 404", "no answer within 5 s".
+    struct Answer {
+        bool ok = false;
+        QString body;    // empty unless ok
+        QString failure; // empty when ok
+    };
 
-    // The body of a successful (2xx) answer to the version query; empty on any failure.
-    QString fetchAnswer() const;
+    // True when the site reports a version newer than the program's own; false on any failure.
+    bool Check_Version() const { return isNewer(fetch().body); }
 
-    // The decision on an answer body:
-    //   "VER. 1.002" -> true     "1.002" -> true        "VER. 1.001" -> false
-    //   " ver. 0.000 " -> false  "" -> false            "VER. 10.01" -> false (invalid)
-    static bool isNewer(const QString& answer);
+    Answer fetch() const;
+
+    // The address the request asks: the base's scheme, host and port with the version query,
+    // "http://127.0.0.1:8080/home/download/GetversionSW.asp?nomesw=SW40518"; the base as
+    // given when it is no http address.
+    QString address() const;
+
+    // What an answer body says:
+    //   "VER. 1.002" -> Newer      "1.002" -> Newer     "VER. 1.001" -> Current
+    //   " ver. 0.000 " -> Current  "" -> NoVersion      "VER. 10.01" -> NoVersion
+    enum class Verdict { Newer, Current, NoVersion };
+    static Verdict judge(const QString& answer);
+    static bool isNewer(const QString& answer) { return judge(answer) == Verdict::Newer; }
 
     // The bytes sent to the site: an HTTP/1.0 GET of the version query with the Host,
     // Accept and User-Agent headers.

@@ -1,5 +1,6 @@
 #include "update/ProgramRun.h"
 
+#include "common/ProgramFolders.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 namespace ProgramRun {
 
 QString updaterProgram(const QString& pathProgram) {
-    return pathProgram + QLatin1Char('/') + updaterFileName();
+    return pathProgram + QLatin1Char('/') + ProgramFolders::updaterFileName();
 }
 
 UpdaterCommand updaterCommand(const QString& pathProgram, const QString& shippedUpdater) {

@@ -9,11 +9,7 @@ namespace ProgramRun {
 
 constexpr int UpdaterWaitLimitMs = 150000;
 
-// The updater's file name on this platform: "Ethernet_Update.exe" on Windows,
-// "Ethernet_Update" elsewhere.
-QString updaterFileName();
-
-// Path_Program + "/" + updaterFileName().
+// Path_Program + "/" + the updater's file name (ProgramFolders::updaterFileName()).
 QString updaterProgram(const QString& pathProgram);
 
 // The updater to start for the job file in pathProgram: the one in pathProgram when it is

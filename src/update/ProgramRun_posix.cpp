@@ -63,10 +63,6 @@ bool waitForEnd(qint64 pid, int limitMs) {
 
 } // namespace
 
-QString updaterFileName() {
-    return QStringLiteral("Ethernet_Update");
-}
-
 Outcome Start_Program(const QString& program, const QString& parameters, bool hidden,
                       int waitLimitMs) {
     Q_UNUSED(hidden);

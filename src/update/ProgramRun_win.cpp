@@ -16,10 +16,6 @@ constexpr DWORD PollStepMs = 10;
 
 } // namespace
 
-QString updaterFileName() {
-    return QStringLiteral("Ethernet_Update.exe");
-}
-
 Outcome Start_Program(const QString& program, const QString& parameters, bool hidden,
                       int waitLimitMs) {
     Outcome outcome;

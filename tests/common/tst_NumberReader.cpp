@@ -8,6 +8,8 @@ private slots:
     void read64_data();
     void read64();
     void read32Range();
+    void readDecimal_data();
+    void readDecimal();
 };
 
 void TestNumberReader::read64_data() {
@@ -54,6 +56,39 @@ void TestNumberReader::read32Range() {
     QVERIFY(!NumberReader::readInt32(QStringLiteral("2147483648")));
     QVERIFY(!NumberReader::readInt32(QStringLiteral("4294967295")));
     QCOMPARE(NumberReader::readInt32(QStringLiteral("abc"), -1), -1);
+}
+
+// The strict reader: no blank, no hexadecimal, nothing after the digits.
+void TestNumberReader::readDecimal_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << "42" << true << 42;
+    QTest::newRow("minus") << "-2" << true << -2;
+    QTest::newRow("plus") << "+7" << true << 7;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("max") << "2147483647" << true << 2147483647;
+    QTest::newRow("min") << "-2147483648" << true << -2147483647 - 1;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("two signs") << "+-1" << false << 0;
+    QTest::newRow("leading blank") << " 4" << false << 0;
+    QTest::newRow("trailing blank") << "4 " << false << 0;
+    QTest::newRow("letter after digits") << "3a" << false << 0;
+    QTest::newRow("dollar hex") << "$10" << false << 0;
+    QTest::newRow("0x hex") << "0x10" << false << 0;
+    QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0663)) << false << 0;
+    QTest::newRow("overflow") << "2147483648" << false << 0;
+}
+
+void TestNumberReader::readDecimal() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<int> result = NumberReader::readDecimal(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
 }
 
 QTEST_GUILESS_MAIN(TestNumberReader)

@@ -12,6 +12,8 @@ private slots:
     void ipAddress_data();
     void ipAddress();
     void codeTables();
+    void trimControl_data();
+    void trimControl();
 };
 
 void TestUComon::masterAddress_data() {
@@ -91,6 +93,33 @@ void TestUComon::codeTables() {
     QCOMPARE(UComon::Get_HART_Unit_Text(44), QStringLiteral("fl (feet)"));
     QCOMPARE(UComon::Get_HART_Unit_Text(156), QStringLiteral("dB (Decibel)"));
     QCOMPARE(UComon::Get_HART_Unit_Text(157), QStringLiteral("157"));
+}
+
+void TestUComon::trimControl_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("blanks and line end") << " \t VER. 1.002\r\n"
+                                         << "VER. 1.002";
+    QTest::newRow("inner blanks stay") << "  a  b  "
+                                       << "a  b";
+    QTest::newRow("NUL and unit separator")
+        << QStringLiteral("\x01\x1f") + QChar(0) + "x" + QChar(0) << "x";
+    QTest::newRow("exclamation mark stays") << "!x!"
+                                            << "!x!";
+    QTest::newRow("DEL stays") << "\x7fx\x7f"
+                               << "\x7fx\x7f";
+    QTest::newRow("no-break space stays")
+        << QString(QChar(0xA0)) + "x" << QString(QChar(0xA0)) + "x";
+    QTest::newRow("only control characters") << "\r\n \t"
+                                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestUComon::trimControl() {
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(UComon::trimControl(text), trimmed);
 }
 
 QTEST_GUILESS_MAIN(TestUComon)

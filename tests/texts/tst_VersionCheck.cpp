@@ -15,6 +15,10 @@ QByteArray okAnswer(const QByteArray& body) {
 
 enum Outcome { Current, Newer, NeverEnded };
 
+// How the local server behaves in a command-line case: it answers, it takes the request and
+// stays silent, or no server listens at the address.
+enum Server { Answers, Silent, Closed };
+
 // Runs the check on a worker thread so that this thread's event loop serves the local
 // server meanwhile. The guard only keeps a broken check from hanging the test.
 Outcome runCheck(const QString& base) {
@@ -50,6 +54,28 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, value);
         QCOMPARE(Conv_Version(text), value);
+    }
+
+    // The address a failure names: the base's scheme, host and port with the version query.
+    void address_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("address");
+        const QString query = QStringLiteral("/home/download/GetversionSW.asp?nomesw=SW40518");
+        QTest::newRow("host and port") << "http://127.0.0.1:9"
+                                       << "http://127.0.0.1:9" + query;
+        QTest::newRow("trailing slash") << "http://127.0.0.1:9/"
+                                        << "http://127.0.0.1:9" + query;
+        QTest::newRow("path and user dropped") << "http://u:p@h.example/x?y=1"
+                                               << "http://h.example" + query;
+        QTest::newRow("maker's site") << "http://www.velmar.com"
+                                      << "http://www.velmar.com" + query;
+        QTest::newRow("no http address") << "ftp://h"
+                                         << "ftp://h";
+    }
+    void address() {
+        QFETCH(QString, base);
+        QFETCH(QString, address);
+        QCOMPARE(VersionCheck(base).address(), address);
     }
 
     // The answers of the site, each through a real request to a local server.
@@ -149,30 +175,88 @@ private slots:
         QCOMPARE(runCheck(QStringLiteral("not an address")), Current);
     }
 
-    // quorvin-cli check-version prints "newer" or "current" and exits 0 either way.
+    // quorvin-cli check-version prints "newer" or "current" and exits 0; without a usable
+    // answer it prints nothing on stdout and exits 1 with one line on stderr: the address
+    // asked and the reason.
     void commandLine_data() {
+        QTest::addColumn<int>("server");
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("newer") << okAnswer("VER. 1.002") << "newer\n";
-        QTest::newRow("current") << okAnswer("VER. 1.001") << "current\n";
-        QTest::newRow("failed request")
-            << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n") << "current\n";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("newer") << int(Answers) << okAnswer("VER. 1.002") << 0 << "newer\n"
+                               << "";
+        QTest::newRow("current") << int(Answers) << okAnswer("VER. 1.001") << 0 << "current\n"
+                                 << "";
+        QTest::newRow("VER. 0.000") << int(Answers) << okAnswer("VER. 0.000") << 0 << "current\n"
+                                    << "";
+        QTest::newRow("refused connection") << int(Closed) << QByteArray() << 1 << ""
+                                            << "Connection refused";
+        QTest::newRow("404") << int(Answers)
+                             << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nVER. 1.002") << 1 << ""
+                             << "HTTP status 404";
+        QTest::newRow("redirect")
+            << int(Answers)
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/\r\n\r\n") << 1 << ""
+            << "HTTP status 302 (redirects are not followed)";
+        QTest::newRow("time-out") << int(Silent) << QByteArray() << 1 << ""
+                                  << "no answer within 5 s";
+        QTest::newRow("closed without answer") << int(Answers) << QByteArray() << 1 << ""
+                                               << "the connection closed without an answer";
+        QTest::newRow("no HTTP answer") << int(Answers) << QByteArray("VER. 1.002") << 1 << ""
+                                        << "the answer is not HTTP";
+        QTest::newRow("body shorter than Content-Length")
+            << int(Answers) << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nVER. 1.002")
+            << 1 << ""
+            << "the connection closed before the answer was complete";
+        QTest::newRow("oversized answer")
+            << int(Answers) << okAnswer(QByteArray(100000, ' ') + "VER. 1.002") << 1 << ""
+            << "the answer is larger than 64 KiB";
+        QTest::newRow("empty body") << int(Answers) << okAnswer(" \r\n") << 1 << ""
+                                    << "the answer is empty";
+        QTest::newRow("invalid version") << int(Answers) << okAnswer("VER. 10.01") << 1 << ""
+                                         << "the answer is no version: \"VER. 10.01\"";
+        QTest::newRow("web page with a line end")
+            << int(Answers)
+            << okAnswer("<html>\n<body>The page you asked for is not here.</body></html>") << 1
+            << ""
+            << "the answer is no version: \"<html>\\x0A<body>The page you asked for is n...\"";
     }
     void commandLine() {
+        QFETCH(int, server);
         QFETCH(QByteArray, answer);
+        QFETCH(int, exitCode);
         QFETCH(QString, printed);
-        LocalHttpServer server;
-        QVERIFY(server.start());
-        server.answer = answer;
+        QFETCH(QString, reason);
+        LocalHttpServer local;
+        QString base;
+        if (server == Closed) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        } else {
+            QVERIFY(local.start());
+            local.answer = answer;
+            local.silent = server == Silent;
+            base = local.base();
+        }
         // The event loop keeps running meanwhile: it serves the local server.
         CliRun::Options options;
         options.eventLoop = true;
-        const CliRun::Result cli = CliRun::run(
-            {QStringLiteral("check-version"), QStringLiteral("--base"), server.base()}, options);
+        const CliRun::Result cli =
+            CliRun::run({QStringLiteral("check-version"), QStringLiteral("--base"), base}, options);
         QVERIFY(cli.finished);
-        QCOMPARE(cli.exitCode, 0);
         QCOMPARE(cli.outText(), printed);
-        QCOMPARE(server.requests.size(), 1);
+        if (reason.isEmpty())
+            QCOMPARE(cli.errText(), QString());
+        else
+            QCOMPARE(cli.errText(),
+                     QStringLiteral("quorvin-cli: ") + base +
+                         QStringLiteral("/home/download/GetversionSW.asp?nomesw=SW40518: ") +
+                         reason + QLatin1Char('\n'));
+        QCOMPARE(cli.exitCode, exitCode);
+        if (server != Closed)
+            QCOMPARE(local.requests.size(), 1);
     }
 
     void commandLineUsage() {
