@@ -1,5 +1,8 @@
 #include "cli/CliCommand.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace Cli {
 
 CommandLine::CommandLine(Io& io) : m_io(io) {
@@ -38,7 +41,7 @@ bool CommandLine::parse(const QStringList& args, int* exitCode, int minPositiona
 
 int CommandLine::usageError(const QString& message) const {
     if (!message.isEmpty())
-        m_io.err << "quorvin-cli: " << printable(message) << "\n";
+        fail(m_io, message);
     m_io.err << usageLine() << "\n";
     return Usage;
 }
@@ -52,6 +55,31 @@ QString CommandLine::helpText() const {
     QString text = m_parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
     return usageLine() + (firstLineEnd < 0 ? QStringLiteral("\n") : text.mid(firstLineEnd));
+}
+
+void printFailure(QTextStream& err, const QString& message) {
+    err << "quorvin-cli: " << printable(message) << "\n";
+}
+
+int fail(Io& io, const QString& message) {
+    printFailure(io.err, message);
+    return Failed;
+}
+
+int fail(Io& io, const FileOutcome& outcome) {
+    return fail(io, outcome.message());
+}
+
+QString configurationFolder(Io& io, const QString& word, int* exitCode) {
+    QString folder = QDir::fromNativeSeparators(word);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        *exitCode = fail(io, QDir::toNativeSeparators(word) +
+                                 QStringLiteral(": no such configuration folder"));
+        return QString();
+    }
+    return folder;
 }
 
 QString printable(const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
@@ -69,6 +71,20 @@ private:
     Io& m_io;
     QCommandLineParser m_parser;
 };
+
+// The one way the program reports a failure: "quorvin-cli: MESSAGE" on err, control
+// characters escaped.
+void printFailure(QTextStream& err, const QString& message);
+// The same on a command's stderr; returns Failed, the exit code of a failed run.
+int fail(Io& io, const QString& message);
+// The same for a file operation: "quorvin-cli: /x/bin/bank1.bin: No space left on device".
+int fail(Io& io, const FileOutcome& outcome);
+
+// The step every command that takes a configuration folder runs first: the folder as given,
+// with "/" separators and no trailing "/", when it is a folder. Otherwise prints
+// "quorvin-cli: DIR: no such configuration folder", sets *exitCode to Failed and returns an
+// empty text.
+QString configurationFolder(Io& io, const QString& word, int* exitCode);
 
 // The text with every control character (below 32 and 127 to 159) written as \xNN, so that
 // nothing the program prints can move the cursor or change the terminal: "a\x1b[2Jb".

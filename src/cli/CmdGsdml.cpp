@@ -15,25 +15,14 @@ int cmdGsdml(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
-    const QString configDir = line.positional().at(0);
-    if (!QFileInfo(configDir).isDir()) {
-        io.err << "quorvin-cli: " << Cli::printable(configDir)
-               << ": no such configuration folder\n";
-        return Cli::Failed;
-    }
-    const QString parGen = QDir(configDir).filePath(QStringLiteral("ParGen.xml"));
-    ProfinetXml::GsdmlParameters parameters;
-    QString error;
-    if (!ProfinetXml::Read_GSDML_Parameters(parGen, parameters, &error)) {
-        io.err << "quorvin-cli: cannot read " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
-    const SafeSave::Result written =
-        SafeSave::write(line.positional().at(1), ProfinetXml::gsdmlDocument(parameters));
-    if (!written) {
-        io.err << "quorvin-cli: cannot write " << Cli::printable(written.message()) << "\n";
-        return Cli::Failed;
-    }
+    const QString configDir = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    if (configDir.isEmpty())
+        return rc;
+    const FileOutcome written =
+        ProfinetXml::Build_GSDML(configDir + QStringLiteral("/ParGen.xml"),
+                                 QDir::fromNativeSeparators(line.positional().at(1)));
+    if (!written)
+        return Cli::fail(io, written);
     return Cli::Ok;
 }
 

@@ -39,20 +39,17 @@ int cmdJob(const QStringList& args, Cli::Io& io) {
     if (ip.isEmpty() || !options.contains(option) || !flags.contains(readBack))
         return line.usageError();
     if (!IcmpEchoClient::parseAddress(ip)) {
-        io.err << "quorvin-cli: \"" << Cli::printable(ip) << "\" is no IPv4 address\n";
+        Cli::fail(io, QStringLiteral("\"%1\" is no IPv4 address").arg(ip));
         return Cli::Usage;
     }
-    const QFileInfo config(positional.at(0));
-    const QFileInfo program(positional.at(1));
-    if (!config.isDir()) {
-        io.err << "quorvin-cli: no configuration folder " << Cli::printable(positional.at(0))
-               << "\n";
-        return Cli::Failed;
-    }
-    if (!program.isDir()) {
-        io.err << "quorvin-cli: no program folder " << Cli::printable(positional.at(1)) << "\n";
-        return Cli::Failed;
-    }
+    const QString configDir = Cli::configurationFolder(io, positional.at(0), &rc);
+    if (configDir.isEmpty())
+        return rc;
+    const QFileInfo config(configDir);
+    const QFileInfo program(QDir::fromNativeSeparators(positional.at(1)));
+    if (!program.isDir())
+        return Cli::fail(io, QDir::toNativeSeparators(positional.at(1)) +
+                                 QStringLiteral(": no such program folder"));
 
     UpdateJob::Settings job;
     job.ipAddress = ip;
@@ -60,11 +57,9 @@ int cmdJob(const QStringList& args, Cli::Io& io) {
     job.readBack = readBack == QLatin1String("1");
     job.pathMaster = program.absoluteFilePath() + QStringLiteral("/MASTER");
     job.pathProject = config.absoluteFilePath();
-    QString error;
-    if (!UpdateJob::write(program.absoluteFilePath() + QLatin1Char('/') + UpdateJob::FileName, job,
-                          &error)) {
-        io.err << "quorvin-cli: cannot write " << Cli::printable(error) << "\n";
-        return Cli::Failed;
-    }
+    const FileOutcome written =
+        UpdateJob::write(program.absoluteFilePath() + QLatin1Char('/') + UpdateJob::FileName, job);
+    if (!written)
+        return Cli::fail(io, written);
     return Cli::Ok;
 }

@@ -70,8 +70,10 @@ int cmdScan(const QStringList& args, Cli::Io& io) {
     rc = loop.exec();
     THART_Thread::stop(worker);
     if (timedOut) {
-        io.err << "quorvin-cli: scan: the converter at " << Cli::printable(address)
-               << " did not finish the scan within " << timeout << " s\n";
+        Cli::fail(io,
+                  QStringLiteral("scan: the converter at %1 did not finish the scan within %2 s")
+                      .arg(address)
+                      .arg(timeout));
     }
 
     if (rc == Cli::Ok) {

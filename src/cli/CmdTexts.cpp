@@ -1,14 +1,14 @@
 #include "cli/CliCommand.h"
 #include "texts/ULanguage.h"
 
+#include <QDir>
+
 #include <cstdio>
 
 namespace {
 
 int cannotRead(Cli::Io& io, const QString& path, const QString& reason) {
-    io.err << "quorvin-cli: cannot read " << Cli::printable(path) << ": " << Cli::printable(reason)
-           << "\n";
-    return Cli::Failed;
+    return Cli::fail(io, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
 }
 
 } // namespace

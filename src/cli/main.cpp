@@ -84,7 +84,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     if (!parser.parse(arguments)) {
-        err << "quorvin-cli: " << Cli::printable(parser.errorText()) << "\n" << usage();
+        Cli::printFailure(err, parser.errorText());
+        err << usage();
         return Cli::Usage;
     }
     if (parser.isSet(helpOption)) {
@@ -115,7 +116,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     const Cli::Command* command = findCommand(name);
     if (!command) {
-        err << "quorvin-cli: unknown command \"" << Cli::printable(name) << "\"\n" << usage();
+        Cli::printFailure(err, QStringLiteral("unknown command \"%1\"").arg(name));
+        err << usage();
         return Cli::Usage;
     }
     Cli::Io io{out, err, *command};

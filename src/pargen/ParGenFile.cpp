@@ -1,6 +1,7 @@
 #include "pargen/ParGenFile.h"
 
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 #include "common/UComon.h"
 
 namespace {
@@ -100,19 +101,14 @@ ParGenFile ParGenFile::fromDocument(const QDomDocument& doc) {
     return values;
 }
 
-ParGenFile::LoadResult ParGenFile::load(const QString& path, ParGenFile& values, QString* error) {
+FileOutcome ParGenFile::load(const QString& path, ParGenFile& values) {
     QDomDocument doc;
-    switch (ProjectXml::load(path, doc, error)) {
-    case ProjectXml::Read::Missing:
+    const FileOutcome read = ProjectXml::loadDocument(path, doc);
+    if (read.what() == FileOutcome::Missing)
         values = ParGenFile();
-        return LoadResult::Missing;
-    case ProjectXml::Read::Failed:
-        return LoadResult::Failed;
-    case ProjectXml::Read::Done:
-        break;
-    }
-    values = fromDocument(doc);
-    return LoadResult::Loaded;
+    else if (read)
+        values = fromDocument(doc);
+    return read;
 }
 
 QByteArray ParGenFile::toXml() const {
@@ -122,6 +118,6 @@ QByteArray ParGenFile::toXml() const {
     return file.finish();
 }
 
-bool ParGenFile::save(const QString& path, QString* error) const {
-    return ProjectXml::saveFile(path, toXml(), error);
+FileOutcome ParGenFile::save(const QString& path) const {
+    return SafeSave::write(path, toXml());
 }

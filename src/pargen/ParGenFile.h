@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
@@ -75,20 +77,17 @@ public:
     //   <PROFINET_IP1/> -> ""              no PROFINET_PORT element -> "2000"
     static ParGenFile fromDocument(const QDomDocument& doc);
 
-    enum class LoadResult { Loaded, Missing, Failed };
     // Reads path into values. A missing file gives every default (Missing). A file that cannot
     // be read (no permission, a folder, too large: see ProjectXml) or is not well-formed XML
-    // leaves values untouched and sets error to the reason, for a parser error with its line
-    // and column (Failed).
-    static LoadResult load(const QString& path, ParGenFile& values, QString* error);
+    // leaves values untouched and says why.
+    static FileOutcome load(const QString& path, ParGenFile& values);
 
     // The whole document, rebuilt from the values: root Par_Gen, the 23 elements in order,
     // then the comment "SW_VERSION = 1.001"; no declaration, no indentation, UTF-8.
     QByteArray toXml() const;
 
-    // Writes toXml() to path through SafeSave; on failure the old file stays whole and error
-    // holds "PATH: REASON".
-    bool save(const QString& path, QString* error) const;
+    // Writes toXml() to path through SafeSave; on failure the old file stays whole.
+    FileOutcome save(const QString& path) const;
 
     bool operator==(const ParGenFile& other) const { return m_values == other.m_values; }
     bool operator!=(const ParGenFile& other) const { return !(*this == other); }

@@ -93,17 +93,17 @@ QStringList allFaults(const ParGenFile& values, const LangTexts& texts) {
 
 QStringList checkFileAll(const QString& path, const LangTexts& texts) {
     ParGenFile values;
-    QString error;
-    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Failed)
-        return {error};
+    const FileOutcome read = ParGenFile::load(path, values);
+    if (!read && read.what() != FileOutcome::Missing)
+        return {read.reason()};
     return allFaults(values, texts);
 }
 
 QString checkFile(const QString& path, const LangTexts& texts) {
     ParGenFile values;
-    QString error;
-    if (ParGenFile::load(path, values, &error) == ParGenFile::LoadResult::Failed)
-        return error;
+    const FileOutcome read = ParGenFile::load(path, values);
+    if (!read && read.what() != FileOutcome::Missing)
+        return read.reason();
     return Controllo_Dati(values, texts);
 }
 

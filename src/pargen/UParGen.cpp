@@ -1,6 +1,7 @@
 #include "pargen/UParGen.h"
 
 #include "common/Constants.h"
+#include "common/FileMessages.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "pargen/CategoryPanelGroup.h"
@@ -350,10 +351,10 @@ ParGenFile TFParGen::valuesFromControls() const {
 
 void TFParGen::loadFromFile() {
     ParGenFile values;
-    QString error;
-    if (ParGenFile::load(m_ws.File_ParGen, values, &error) == ParGenFile::LoadResult::Failed) {
+    const FileOutcome read = ParGenFile::load(m_ws.File_ParGen, values);
+    if (!read && read.what() != FileOutcome::Missing) {
         // The controls keep the values of the previous showing; the file stays as it is.
-        m_messages.error(QDir::toNativeSeparators(m_ws.File_ParGen) + QLatin1Char('\n') + error);
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, read);
         return;
     }
     setControls(values);
@@ -427,10 +428,10 @@ bool TFParGen::Controllo_Dati() {
 void TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
         return;
-    QString error;
-    if (!valuesFromControls().save(m_ws.File_ParGen, &error)) {
+    const FileOutcome saved = valuesFromControls().save(m_ws.File_ParGen);
+    if (!saved) {
         // The window stays open with the user's values; the old file is untouched.
-        m_messages.error(error);
+        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
         return;
     }
     done(QDialog::Accepted);

@@ -1,6 +1,7 @@
 #include "update/UBoot.h"
 
 #include "common/Constants.h"
+#include "common/FileMessages.h"
 #include "common/UComon.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
@@ -170,12 +171,12 @@ UpdateJob::Settings TFBoot::jobSettings() const {
     return job;
 }
 
-bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error) {
-    return writeJob(jobSettings(), error);
+FileOutcome TFBoot::Compile_XML_Parameter_New_Boot() {
+    return writeJob(jobSettings());
 }
 
-bool TFBoot::writeJob(const UpdateJob::Settings& job, QString* error) {
-    return UpdateJob::write(m_ws.Path_Program + QLatin1Char('/') + UpdateJob::FileName, job, error);
+FileOutcome TFBoot::writeJob(const UpdateJob::Settings& job) {
+    return UpdateJob::write(m_ws.Path_Program + QLatin1Char('/') + UpdateJob::FileName, job);
 }
 
 void TFBoot::Btn_UpdateClick() {
@@ -195,13 +196,13 @@ void TFBoot::Btn_UpdateClick() {
         m_ws.IP_Address_Device = job.ipAddress;
         m_ws.Last_Update_Option = job.option;
         m_ws.Last_Read_Back = job.readBack;
-        QString error;
-        if (writeJob(job, &error)) {
+        const FileOutcome written = writeJob(job);
+        if (written) {
             const ProgramRun::UpdaterCommand updater =
                 ProgramRun::updaterCommand(m_ws.Path_Program, m_ws.shippedUpdater);
             startProgram(updater.program, updater.parameters, false);
         } else
-            m_messages.error(error);
+            FileMessages::showError(m_messages, m_ws.Lang_Texts, written);
     } else if (ping_res() == 2) {
         m_messages.warning(m_ws.Lang_Texts[1536]);
     } else {

@@ -39,7 +39,7 @@ public:
 
     bool Send_Ping();
     // Writes Path_Program/Ethernet_Update.xml from the boxes; on failure false with the reason.
-    bool Compile_XML_Parameter_New_Boot(QString* error);
+    FileOutcome Compile_XML_Parameter_New_Boot();
     void Btn_UpdateClick();
 
 protected:
@@ -50,7 +50,7 @@ private:
     void FormShow();
     QString boxAddress() const;
     UpdateJob::Settings jobSettings() const;
-    bool writeJob(const UpdateJob::Settings& job, QString* error);
+    FileOutcome writeJob(const UpdateJob::Settings& job);
 
     Workspace& m_ws;
     UserMessages& m_messages;

@@ -1,6 +1,7 @@
 #include "update/UpdateJob.h"
 
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 
 #include <QDir>
 #include <QXmlStreamWriter>
@@ -121,8 +122,8 @@ QByteArray build(const Settings& settings) {
     return bytes;
 }
 
-bool write(const QString& path, const Settings& settings, QString* error) {
-    return ProjectXml::saveFile(path, build(settings), error);
+FileOutcome write(const QString& path, const Settings& settings) {
+    return SafeSave::write(path, build(settings));
 }
 
 } // namespace UpdateJob

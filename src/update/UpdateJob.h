@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ QStringList operationFiles(const Settings& settings);
 QByteArray build(const Settings& settings);
 
 // Writes the document to path through a temporary file, replacing any earlier job. On failure
-// returns false with the file and the system's reason.
-bool write(const QString& path, const Settings& settings, QString* error);
+// says which file failed and why.
+FileOutcome write(const QString& path, const Settings& settings);
 
 } // namespace UpdateJob

@@ -8,13 +8,15 @@
 
 // The command-line writers and readers against a full disk, a read-only disk, missing and
 // unreadable folders, and files that are no project files at all (a pipe, a device, a folder,
-// a huge or deeply nested file): each time exit 1 and one message naming the file and whether
-// it was read or written; the old files stay as they were.
+// a huge or deeply nested file): each time exit 1 and one message "quorvin-cli: FILE: REASON"
+// naming the file once; the old files stay as they were.
 class TestCliFiles : public QObject {
     Q_OBJECT
 private slots:
     void writers_data();
     void writers();
+    void missingConfigurationFolder_data();
+    void missingConfigurationFolder();
     void unreadableConfiguration_data();
     void unreadableConfiguration();
     void boundedReading_data();
@@ -89,19 +91,23 @@ void TestCliFiles::writers_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("disk"); // "full", "read-only" or "missing folder"
     QTest::addColumn<QString>("reason");
-    for (const char* command : {"gsdml", "build", "job"}) {
+    for (const char* command :
+         {"gsdml", "build", "job", "export-csv", "import-csv", "restore", "report"}) {
         const QString c = QLatin1String(command);
         QTest::newRow(qPrintable(c + " full")) << c << "full"
                                                << "No space left on device";
         QTest::newRow(qPrintable(c + " read-only")) << c << "read-only"
                                                     << "Read-only file system";
     }
-    QTest::newRow("gsdml missing folder") << "gsdml"
-                                          << "missing folder"
-                                          << "No such file or directory";
+    for (const char* command : {"gsdml", "export-csv", "report"})
+        QTest::newRow(qPrintable(QLatin1String(command) + QStringLiteral(" missing folder")))
+            << QString::fromLatin1(command) << "missing folder"
+            << "No such file or directory";
 }
 
 void TestCliFiles::writers() {
+    // Every command that writes: exit 1, one line naming the file it could not write exactly
+    // once, and the old files as they were.
     QFETCH(QString, command);
     QFETCH(QString, disk);
     QFETCH(QString, reason);
@@ -109,30 +115,58 @@ void TestCliFiles::writers() {
     if (disk != QLatin1String("missing folder")) // any folder will do for a missing one
         QUORVIN_REQUIRE_DISK(small);
     QTemporaryDir dir;
-    // Every command writes onto the small disk: the GSDML file, the banks in the configuration
-    // folder's bin, the job in the program folder.
-    const QString config = command == QLatin1String("build") ? small.path() : dir.path();
+    // Each command writes onto the small disk: into the configuration folder (build,
+    // import-csv, restore) or the program folder (job), or to the file it is given.
+    const bool writesIntoConfig = command == QLatin1String("build") ||
+                                  command == QLatin1String("import-csv") ||
+                                  command == QLatin1String("restore");
+    const QString config = writesIntoConfig ? small.path() : dir.path();
     QVERIFY(TestFiles::write(config + QStringLiteral("/ParGen.xml"), ParGen));
     QVERIFY(TestFiles::write(config + QStringLiteral("/HART_Variables.xml"), hartRows(2)));
-    QStringList args{command, config};
+    const QString outName =
+        disk == QLatin1String("missing folder") ? QStringLiteral("no/out") : QStringLiteral("out");
+    QStringList args{command};
     QStringList targets;
     if (command == QLatin1String("gsdml")) {
-        const QString out = disk == QLatin1String("missing folder")
-                                ? small.filePath(QStringLiteral("no/G.xml"))
-                                : small.filePath(QStringLiteral("G.xml"));
-        args << out;
-        targets << out;
+        targets << small.filePath(outName + QStringLiteral(".xml"));
+        args << config << targets;
+    } else if (command == QLatin1String("export-csv")) {
+        targets << small.filePath(outName + QStringLiteral(".csv"));
+        args << config << targets;
+    } else if (command == QLatin1String("report")) {
+        targets << small.filePath(outName + QStringLiteral(".html"));
+        args << config << targets;
     } else if (command == QLatin1String("build")) {
         targets << small.filePath(QStringLiteral("bin/bank1.bin"))
                 << small.filePath(QStringLiteral("bin/bank2.bin"));
+        args << config;
+    } else if (command == QLatin1String("import-csv")) {
+        const QString csv = dir.filePath(QStringLiteral("table.csv"));
+        QVERIFY(TestFiles::write(csv, "Enable,Device Address,Preamble Count,Type,Var/Cmd Number,"
+                                      "Params,Position,Swap,Conv Int,Operations,TimeOut,"
+                                      "Mnemonic\r\nY,0x0000000001,5,Var,0,,0,N,N,None,1000,m\r\n"));
+        targets << small.filePath(QStringLiteral("HART_Variables.xml"));
+        args << config << csv;
+    } else if (command == QLatin1String("restore")) {
+        // Banks built elsewhere come back over the configuration on the small disk.
+        const QString source = dir.filePath(QStringLiteral("source"));
+        QVERIFY(TestFiles::write(source + QStringLiteral("/ParGen.xml"), ParGen));
+        QCOMPARE(cli({QStringLiteral("build"), source}).exitCode, 0);
+        targets << small.filePath(QStringLiteral("ParGen.xml"))
+                << small.filePath(QStringLiteral("HART_Variables.xml"));
+        args << source << config << QStringLiteral("--force");
     } else {
         QVERIFY(QDir().mkpath(small.filePath(QStringLiteral("MASTER"))));
-        args << small.path() << QStringLiteral("--ip") << QStringLiteral("192.168.2.205");
+        args << config << small.path() << QStringLiteral("--ip") << QStringLiteral("192.168.2.205");
         targets << small.filePath(QStringLiteral("Ethernet_Update.xml"));
     }
+    QMap<QString, QByteArray> old;
     if (disk != QLatin1String("missing folder")) {
-        for (const QString& target : targets)
-            QVERIFY(TestFiles::write(target, "old " + target.toUtf8()));
+        for (const QString& target : targets) {
+            if (!QFileInfo::exists(target))
+                QVERIFY(TestFiles::write(target, "old " + target.toUtf8()));
+            old[target] = TestFiles::read(target);
+        }
     }
     if (disk == QLatin1String("full"))
         QVERIFY(small.fill());
@@ -141,14 +175,55 @@ void TestCliFiles::writers() {
 
     const Run run = cli(args);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot write %1: %2\n")
-                          .arg(QDir::toNativeSeparators(targets.first()), reason));
+    QCOMPARE(run.out, QString());
+    const QString failed = [&] {
+        for (const QString& target : targets) {
+            if (run.err.contains(QDir::toNativeSeparators(target)))
+                return QDir::toNativeSeparators(target);
+        }
+        return QString();
+    }();
+    QVERIFY2(!failed.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1: %2\n").arg(failed, reason));
+    QCOMPARE(run.err.count(failed), 1);
     for (const QString& target : targets) {
         if (disk == QLatin1String("missing folder"))
             QVERIFY(!QFileInfo::exists(target));
         else
-            QCOMPARE(TestFiles::read(target), "old " + target.toUtf8());
+            QCOMPARE(TestFiles::read(target), old.value(target));
     }
+}
+
+void TestCliFiles::missingConfigurationFolder_data() {
+    QTest::addColumn<QStringList>("args"); // DIR stands for the missing folder
+    const QString dir = QStringLiteral("DIR");
+    QTest::newRow("build") << QStringList{"build", dir};
+    QTest::newRow("check") << QStringList{"check", dir};
+    QTest::newRow("check --all") << QStringList{"check", "--all", dir};
+    QTest::newRow("gsdml") << QStringList{"gsdml", dir, "G.xml"};
+    QTest::newRow("job") << QStringList{"job", dir, ".", "--ip", "192.168.2.205"};
+    QTest::newRow("export-csv") << QStringList{"export-csv", dir, "out.csv"};
+    QTest::newRow("import-csv") << QStringList{"import-csv", dir, "in.csv"};
+    QTest::newRow("inspect") << QStringList{"inspect", dir};
+    QTest::newRow("restore") << QStringList{"restore", dir, "restored"};
+    QTest::newRow("diff") << QStringList{"diff", dir, "."};
+    QTest::newRow("report") << QStringList{"report", dir, "out.html"};
+}
+
+void TestCliFiles::missingConfigurationFolder() {
+    // One wording for every command that takes a configuration folder; nothing is written.
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString missing = QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone")));
+    args.replaceInStrings(QStringLiteral("DIR"), missing);
+    CliRun::Options options;
+    options.workingDirectory = dir.path();
+    const CliRun::Result run = CliRun::run(args, options);
+    QCOMPARE(run.exitCode, args.first() == QLatin1String("diff") ? 2 : 1);
+    QCOMPARE(run.outText(), QString());
+    QCOMPARE(run.errText(),
+             QStringLiteral("quorvin-cli: %1: no such configuration folder\n").arg(missing));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestCliFiles::unreadableConfiguration_data() {
@@ -198,11 +273,9 @@ void TestCliFiles::unreadableConfiguration() {
                                         : QString()));
         QCOMPARE(run.err, QString());
     } else {
-        const QString verb = command == QLatin1String("gsdml")
-                                 ? QStringLiteral("cannot read")
-                                 : QStringLiteral("cannot build from");
-        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n")
-                              .arg(verb, QDir::toNativeSeparators(parGen), reason));
+        QCOMPARE(
+            run.err,
+            QStringLiteral("quorvin-cli: %1: %2\n").arg(QDir::toNativeSeparators(parGen), reason));
     }
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("G.xml"))));
     QVERIFY(!QFileInfo::exists(config + QStringLiteral("/bin")));
@@ -256,11 +329,9 @@ void TestCliFiles::boundedReading() {
     if (command == QLatin1String("check")) {
         QCOMPARE(run.out, QStringLiteral("ParGen.xml: ") + reason + QLatin1Char('\n'));
     } else {
-        const QString verb = command == QLatin1String("gsdml")
-                                 ? QStringLiteral("cannot read")
-                                 : QStringLiteral("cannot build from");
-        QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1 %2: %3\n")
-                              .arg(verb, QDir::toNativeSeparators(parGen), reason));
+        QCOMPARE(
+            run.err,
+            QStringLiteral("quorvin-cli: %1: %2\n").arg(QDir::toNativeSeparators(parGen), reason));
     }
 }
 
@@ -299,7 +370,7 @@ void TestCliFiles::languageFileBounds() {
     language = QDir::toNativeSeparators(language);
     const Run run = cli({QStringLiteral("texts"), QStringLiteral("--language"), language});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("quorvin-cli: cannot read %1: %2\n").arg(language, reason));
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1: %2\n").arg(language, reason));
     QCOMPARE(run.out, QString());
 }
 
@@ -321,10 +392,10 @@ void TestCliFiles::bankMessages_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("file"); // in the configuration folder, named by %1 of the message
     QTest::newRow("read-only bank") << "read-only"
-                                    << "cannot write %1: Permission denied"
+                                    << "%1: Permission denied"
                                     << "bin/bank1.bin";
     QTest::newRow("dangling bin link") << "dangling"
-                                       << "cannot write %1: a link to a folder that is not there"
+                                       << "%1: a link to a folder that is not there"
                                        << "bin";
 }
 

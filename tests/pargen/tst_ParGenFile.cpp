@@ -41,9 +41,9 @@ const QByteArray DefaultDocument =
 
 ParGenFile fromBytes(const QByteArray& xml) {
     QDomDocument doc;
-    QString error;
-    if (!ProjectXml::parse(xml, doc, &error))
-        qFatal("fixture does not parse: %s", qPrintable(error));
+    const FileOutcome parsed = ProjectXml::parseDocument(xml, doc);
+    if (!parsed)
+        qFatal("fixture does not parse: %s", qPrintable(parsed.reason()));
     return ParGenFile::fromDocument(doc);
 }
 
@@ -61,9 +61,8 @@ void TestParGenFile::missingFileGivesDefaults() {
     QTemporaryDir dir;
     ParGenFile values;
     values.setText(ParGenFile::PROFINET_IP1, QStringLiteral("10"));
-    QString error;
-    QCOMPARE(ParGenFile::load(dir.filePath(QStringLiteral("ParGen.xml")), values, &error),
-             ParGenFile::LoadResult::Missing);
+    QCOMPARE(ParGenFile::load(dir.filePath(QStringLiteral("ParGen.xml")), values).what(),
+             FileOutcome::Missing);
     QCOMPARE(values, ParGenFile());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ParGen.xml"))));
 }
@@ -151,10 +150,7 @@ void TestParGenFile::otherOrderDeclarationAndUnknownElements() {
     // Hand-edited: a declaration, indentation, another order, an unknown element, a root
     // name that is not checked.
     ParGenFile values;
-    QString error;
-    QCOMPARE(
-        ParGenFile::load(TestFiles::data(QStringLiteral("pargen/reordered.xml")), values, &error),
-        ParGenFile::LoadResult::Loaded);
+    QVERIFY(ParGenFile::load(TestFiles::data(QStringLiteral("pargen/reordered.xml")), values));
     QCOMPARE(values.text(ParGenFile::HART_Master_Address), QStringLiteral("Secondary Master"));
     QCOMPARE(values.retryLimitIndex(), 2);
     QCOMPARE(values.text(ParGenFile::PROFINET_IP4), QStringLiteral("44"));
@@ -179,12 +175,11 @@ void TestParGenFile::savingTwiceGivesSameBytes() {
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     QVERIFY(TestFiles::write(path, TestFiles::read(TestFiles::data("pargen/reordered.xml"))));
     ParGenFile values;
-    QString error;
-    QCOMPARE(ParGenFile::load(path, values, &error), ParGenFile::LoadResult::Loaded);
-    QVERIFY2(values.save(path, &error), qPrintable(error));
+    QVERIFY(ParGenFile::load(path, values));
+    QVERIFY(values.save(path));
     const QByteArray first = TestFiles::read(path);
-    QCOMPARE(ParGenFile::load(path, values, &error), ParGenFile::LoadResult::Loaded);
-    QVERIFY2(values.save(path, &error), qPrintable(error));
+    QVERIFY(ParGenFile::load(path, values));
+    QVERIFY(values.save(path));
     QCOMPARE(TestFiles::read(path), first);
 }
 
@@ -192,11 +187,12 @@ void TestParGenFile::malformedFileLeavesValues() {
     ParGenFile values;
     values.setText(ParGenFile::PROFINET_IP1, QStringLiteral("10"));
     const ParGenFile before = values;
-    QString error;
-    QCOMPARE(ParGenFile::load(TestFiles::data(QStringLiteral("pargen/broken.xml")), values, &error),
-             ParGenFile::LoadResult::Failed);
+    const FileOutcome read =
+        ParGenFile::load(TestFiles::data(QStringLiteral("pargen/broken.xml")), values);
+    QCOMPARE(read.what(), FileOutcome::Malformed);
     QCOMPARE(values, before);
-    QVERIFY2(error.contains(QStringLiteral("(line 3, column")), qPrintable(error));
+    QCOMPARE(read.line(), 3);
+    QVERIFY2(read.message().contains(QStringLiteral("broken.xml: ")), qPrintable(read.message()));
 }
 
 void TestParGenFile::failedSaveKeepsOldFile() {
@@ -206,12 +202,13 @@ void TestParGenFile::failedSaveKeepsOldFile() {
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     ParGenFile changed;
     changed.setText(ParGenFile::PROFINET_IP1, QStringLiteral("10"));
-    QString error;
-    QVERIFY(!changed.save(path, &error));
-    QVERIFY(!error.isEmpty());
+    const FileOutcome readOnly = changed.save(path);
+    QCOMPARE(readOnly.what(), FileOutcome::CannotWrite);
+    QCOMPARE(readOnly.path(), path);
     QCOMPARE(TestFiles::read(path), DefaultDocument);
-    QVERIFY(!changed.save(dir.filePath(QStringLiteral("gone/ParGen.xml")), &error));
-    QVERIFY(!error.isEmpty());
+    const FileOutcome gone = changed.save(dir.filePath(QStringLiteral("gone/ParGen.xml")));
+    QCOMPARE(gone.what(), FileOutcome::CannotWrite);
+    QCOMPARE(gone.reason(), QStringLiteral("No such file or directory"));
 }
 
 QTEST_GUILESS_MAIN(TestParGenFile)

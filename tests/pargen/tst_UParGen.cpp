@@ -44,6 +44,7 @@ private slots:
     void malformedFileKeepsPreviousValues();
     void failedSaveKeepsWindowAndFile();
     void fullDiskKeepsWindowAndFile();
+    void unreadableFileIsReported_data();
     void unreadableFileIsReported();
     void widthSnapsBack();
     void wheelScrollsTheGroup();
@@ -113,8 +114,7 @@ void TestUParGen::showEditor() {
 }
 
 void TestUParGen::writeFile(const ParGenFile& values) {
-    QString error;
-    QVERIFY2(values.save(filePath(), &error), qPrintable(error));
+    QVERIFY(values.save(filePath()));
 }
 
 void TestUParGen::defaultsWhenTheFileIsMissing() {
@@ -244,8 +244,7 @@ void TestUParGen::typingAcrossEachDotChain() {
 
     click("Btn_OK");
     ParGenFile saved;
-    QString error;
-    QCOMPARE(ParGenFile::load(filePath(), saved, &error), ParGenFile::LoadResult::Loaded);
+    QVERIFY(ParGenFile::load(filePath(), saved));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(saved.text(ParGenFile::Field(first + i)), boxes.at(i));
 }
@@ -412,8 +411,7 @@ void TestUParGen::nameOfStationLowerCaseAndLimited() {
     click("Btn_OK");
     QVERIFY(!m_window->isVisible());
     ParGenFile saved;
-    QString error;
-    QCOMPARE(ParGenFile::load(filePath(), saved, &error), ParGenFile::LoadResult::Loaded);
+    QVERIFY(ParGenFile::load(filePath(), saved));
     QCOMPARE(saved.text(ParGenFile::PROFINET_NAME_STA), QStringLiteral("plc1"));
 }
 
@@ -477,17 +475,31 @@ void TestUParGen::fullDiskKeepsWindowAndFile() {
     replaceText(edit("E_PROFINET_IP1"), QStringLiteral("10"));
     click("Btn_OK");
     QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + shownPath() +
-                                            QStringLiteral(": No space left on device")});
+                                            QStringLiteral("\nNo space left on device")});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(filePath()), old);
 }
 
+void TestUParGen::unreadableFileIsReported_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("English") << QString() << QStringLiteral("Is a directory");
+    QTest::newRow("Deutsch") << QStringLiteral("Deutsch") << QStringLiteral("Ist ein Ordner");
+    QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("È una cartella");
+}
+
 void TestUParGen::unreadableFileIsReported() {
-    // A folder in the file's place is no missing file: the editor says so and keeps it.
+    // A folder in the file's place is no missing file: the editor says so, the path once and
+    // the reason in the user's language, and keeps it.
+    QFETCH(QString, language);
+    QFETCH(QString, reason);
+    if (!language.isEmpty())
+        QVERIFY(m_ws->Lang_Texts.Read_Language_File(QStringLiteral(QUORVIN_BIN_DIR "/LANGUAGE/") +
+                                                    language + QStringLiteral(".lng")));
     QVERIFY(QDir().mkpath(filePath()));
     showEditor();
-    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("error: ") + shownPath() +
-                                            QStringLiteral("\nIs a directory")});
+    QCOMPARE(m_messages->shown,
+             QStringList{QStringLiteral("error: ") + shownPath() + QLatin1Char('\n') + reason});
     QVERIFY(QFileInfo(filePath()).isDir());
 }
 

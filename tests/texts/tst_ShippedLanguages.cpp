@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -145,8 +146,10 @@ void TestShippedLanguages::missingFailures_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err"); // a part of the message
     QTest::newRow("no such file") << QStringList{"--missing", "/nonexistent/X.lng"} << 1
-                                  << "cannot read /nonexistent/X.lng";
-    QTest::newRow("a folder") << QStringList{"--missing", "/"} << 1 << "cannot read /";
+                                  << "quorvin-cli: " +
+                                         QDir::toNativeSeparators("/nonexistent/X.lng") + ": ";
+    QTest::newRow("a folder") << QStringList{"--missing", "/"} << 1
+                              << "quorvin-cli: " + QDir::toNativeSeparators("/") + ": ";
     QTest::newRow("no file named") << QStringList{"--missing"} << 2 << "usage:";
     QTest::newRow("with --lng") << QStringList{"--missing", "FILE", "--lng"} << 2 << "only one of";
     QTest::newRow("with --language")

@@ -116,8 +116,8 @@ void TestUpdateJob::cliUsage() {
 void TestUpdateJob::newJobReplacesEarlierOne() {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Ethernet_Update.xml");
-    QVERIFY(UpdateJob::write(path, settings(0, true), nullptr));
-    QVERIFY(UpdateJob::write(path, settings(2, false), nullptr));
+    QVERIFY(UpdateJob::write(path, settings(0, true)));
+    QVERIFY(UpdateJob::write(path, settings(2, false)));
     QCOMPARE(TestFiles::read(path), JobGolden::read(2, false));
 }
 
@@ -126,9 +126,10 @@ void TestUpdateJob::unwritableJobKeepsOldFile() {
     const QString path = dir.path() + QStringLiteral("/Ethernet_Update.xml");
     QVERIFY(TestFiles::write(path, "old job"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    QString error;
-    QVERIFY(!UpdateJob::write(path, settings(0, true), &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    const FileOutcome written = UpdateJob::write(path, settings(0, true));
+    QCOMPARE(written.what(), FileOutcome::CannotWrite);
+    QVERIFY2(written.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")),
+             qPrintable(written.message()));
     QCOMPARE(TestFiles::read(path), QByteArray("old job"));
 
     // The command line reports the same and fails.
