@@ -1,6 +1,7 @@
 #include "texts/USoftOptions.h"
 
 #include "common/Constants.h"
+#include "common/ProjectXml.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "texts/LanguageFiles.h"
@@ -26,11 +27,13 @@ constexpr int ClientHeight = 373;
 constexpr int TitleHeight = 69;
 constexpr int ButtonPanelHeight = 44;
 
-// A flag picture, or a null pixmap when the file is missing or is no readable image.
+// A flag picture, or a null pixmap when the file is missing or is no readable image. Read
+// with the language files' bound (a flag is a few kilobytes).
 QPixmap loadFlag(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    QByteArray bytes;
+    if (!ProjectXml::readBytes(path, LangTexts::MaxLanguageFileSize, bytes))
         return QPixmap();
-    return QPixmap::fromImage(QImage(path));
+    return QPixmap::fromImage(QImage::fromData(bytes));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "ConverterSim.h"
 
+#include "common/ProjectXml.h"
 #include "hart/DeviceRecord.h"
 #include "hart/ScanMachine.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,13 +39,15 @@ QString ConverterSim::kindName(Kind kind) {
 }
 
 bool ConverterSim::loadDevices(const QString& fileName, QString* error) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+    // Bounded as every file the programs read: no pipe or device, nothing beyond 16 MB.
+    QByteArray bytes;
+    const FileOutcome read = ProjectXml::readBytes(fileName, 16 * 1024 * 1024, bytes);
+    if (!read) {
+        *error = read.message();
         return false;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (doc.isNull()) {
         *error = QStringLiteral("%1: %2 at offset %3")
                      .arg(fileName, parseError.errorString())
