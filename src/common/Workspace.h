@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The program-wide state: the program folders beside the executable, the active
+// The program-wide state: the folders below the program folder (which ProgramFolders decides at
+// start: the executable's folder, or the user's data folder for an installation), the active
 // configuration, the settings remembered in Quorvin.xml, the text table and the row clipboard.
 // The program creates one; tests make their own over a temporary folder.
 class Workspace {
