@@ -4,12 +4,13 @@
 // alone (saving is two atomic, synced file replacements).
 // Run: build/bin/bench_build [runs]
 #include "common/ProjectXml.h"
+#include "hart/HartVariableFile.h"
 #include "image/USaveBincc.h"
+#include "pargen/ParGenFile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,69 +21,39 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
+// A full configuration: the editor's defaults with every value set, and 100 enabled command
+// rows with 250 parameter bytes each.
 bool writeConfiguration(const QString& folder) {
-    ProjectXml::FileBuilder parGen(QStringLiteral("Par_Gen"));
-    const char* const values[][2] = {{"HART_Master_Address", "Primary Master"},
-                                     {"HART_Master_Retry_Limit", "3"},
-                                     {"PROFINET_IP1", "192"},
-                                     {"PROFINET_IP2", "168"},
-                                     {"PROFINET_IP3", "0"},
-                                     {"PROFINET_IP4", "5"},
-                                     {"PROFINET_SM1", "255"},
-                                     {"PROFINET_SM2", "255"},
-                                     {"PROFINET_SM3", "255"},
-                                     {"PROFINET_SM4", "0"},
-                                     {"PROFINET_GAT1", "192"},
-                                     {"PROFINET_GAT2", "168"},
-                                     {"PROFINET_GAT3", "0"},
-                                     {"PROFINET_GAT4", "1"},
-                                     {"PROFINET_EN_GAT", "1"},
-                                     {"PROFINET_PORT", "2000"},
-                                     {"PROFINET_NAME_STA", "devicename1"},
-                                     {"PROFINET_NB_IN", "1438"},
-                                     {"PROFINET_NB_OUT", "1438"},
-                                     {"PROFINET_ENABLE_DIAGNOSTIC", "1"},
-                                     {"PROFINET_DIAGNOSTIC_ADDRESS", "100"},
-                                     {"Web_Pages_User", "admin"},
-                                     {"Web_Pages_Password", "password"}};
-    for (const auto& v : values)
-        parGen.textElement(QLatin1String(v[0]), QLatin1String(v[1]));
+    ParGenFile parGen;
+    parGen.setRetryLimitIndex(1);
+    parGen.setFlag(ParGenFile::PROFINET_EN_GAT, true);
+    parGen.setFlag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC, true);
+    parGen.setText(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS, QStringLiteral("100"));
+    parGen.setText(ParGenFile::Web_Pages_User, QStringLiteral("admin"));
+    parGen.setText(ParGenFile::Web_Pages_Password, QStringLiteral("password"));
 
-    ProjectXml::FileBuilder hart(QStringLiteral("HART"));
-    QXmlStreamWriter& xml = hart.xml();
-    xml.writeStartElement(QStringLiteral("HART_Variables"));
-    for (int i = 0; i < 100; ++i) {
+    HartVariableTable table;
+    for (int i = 0; i < HartVariableTable::RowCount; ++i) {
         QByteArray params(250, '\0');
         for (int b = 0; b < params.size(); ++b)
             params[b] = char((i * 31 + b * 7) & 0xFF);
-        const QString n = QString::number(i);
-        const QString attributes[][2] = {
-            {QStringLiteral("Enable"), QStringLiteral("Y")},
-            {QStringLiteral("Device_Address"),
-             QStringLiteral("0x%1").arg(0x1A2B000000ull + i, 10, 16, QLatin1Char('0'))},
-            {QStringLiteral("Preamble_Count"), QStringLiteral("5")},
-            {QStringLiteral("Var_Cmd_Type"), QStringLiteral("Command")},
-            {QStringLiteral("Var_Cmd_Number"), n},
-            {QStringLiteral("Cmd_Params"), QString::fromLatin1(params.toHex().toUpper())},
-            {QStringLiteral("Position"), QString::number(i * 14)},
-            {QStringLiteral("Swap"), QStringLiteral("Y")},
-            {QStringLiteral("ConvInt"), QStringLiteral("N")},
-            {QStringLiteral("Var_Operation"), QStringLiteral("None")},
-            {QStringLiteral("TimeOut"), QStringLiteral("1000")},
-            {QStringLiteral("Mnemonic"), QStringLiteral("Command ") + n}};
-        xml.writeStartElement(QStringLiteral("row"));
-        for (const auto& a : attributes)
-            xml.writeAttribute(a[0], a[1]);
-        xml.writeEndElement();
+        HartVariableRow& row = table.row(i + 1);
+        row.enable = true;
+        row.deviceAddress =
+            QStringLiteral("0x%1").arg(0x1A2B000000ull + i, 10, 16, QLatin1Char('0'));
+        row.preambleCount = QStringLiteral("5");
+        row.type = HartVariableTable::commandType();
+        row.number = QString::number(i);
+        row.params = QString::fromLatin1(params.toHex().toUpper());
+        row.position = QString::number(i * 14);
+        row.swap = true;
+        row.convInt = false;
+        row.operation = QStringLiteral("None");
+        row.timeOut = QStringLiteral("1000");
+        row.mnemonic = QStringLiteral("Command ") + QString::number(i);
     }
-    xml.writeEndElement();
-    return writeFile(folder + QStringLiteral("/ParGen.xml"), parGen.finish()) &&
-           writeFile(folder + QStringLiteral("/HART_Variables.xml"), hart.finish());
+    return parGen.save(folder + QStringLiteral("/ParGen.xml")) &&
+           HartVariableFile::save(folder + QStringLiteral("/HART_Variables.xml"), table);
 }
 
 // Reads and parses the two files, as the build does before it compiles anything.

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "image/BankDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +81,18 @@ QString configurationFolder(Io& io, const QString& word, int* exitCode) {
         return QString();
     }
     return folder;
+}
+
+bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode) {
+    const QString folder = configurationFolder(io, word, exitCode);
+    if (folder.isEmpty())
+        return false;
+    const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
+    if (!read) {
+        *exitCode = fail(io, read);
+        return false;
+    }
+    return true;
 }
 
 QString printable(const QString& text) {

@@ -86,6 +86,11 @@ int fail(Io& io, const FileOutcome& outcome);
 // empty text.
 QString configurationFolder(Io& io, const QString& word, int* exitCode);
 
+// The first step of the commands that read a device's banks (inspect, restore): the bank files
+// of a bank folder or of a configuration folder's bin/, after the folder check above. False
+// (with *exitCode set and the failure printed) when either cannot be read.
+bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode);
+
 // The text with every control character (below 32 and 127 to 159) written as \xNN, so that
 // nothing the program prints can move the cursor or change the terminal: "a\x1b[2Jb".
 QString printable(const QString& text);

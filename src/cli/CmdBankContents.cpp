@@ -15,13 +15,9 @@ int cmdInspect(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 1, 1))
         return rc;
-    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
-    if (folder.isEmpty())
-        return rc;
     QByteArray bank1, bank2;
-    const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
-    if (!read)
-        return Cli::fail(io, read);
+    if (!Cli::readBanks(io, line.positional().at(0), bank1, bank2, &rc))
+        return rc;
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (line.isSet(json)) {
         // JSON escapes every control character itself.

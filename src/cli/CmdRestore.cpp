@@ -16,13 +16,9 @@ int cmdRestore(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
-    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
-    if (folder.isEmpty())
-        return rc;
     QByteArray bank1, bank2;
-    const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
-    if (!read)
-        return Cli::fail(io, read);
+    if (!Cli::readBanks(io, line.positional().at(0), bank1, bank2, &rc))
+        return rc;
     const ImageReadBack::Outcome restored =
         ImageReadBack::restore(bank1, bank2, line.positional().at(1), line.isSet(force));
     if (!restored.file)
