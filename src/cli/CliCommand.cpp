@@ -67,6 +67,10 @@ int fail(Io& io, const QString& message) {
     return Failed;
 }
 
+void warn(Io& io, const QString& message) {
+    printFailure(io.err, QStringLiteral("warning: ") + message);
+}
+
 int fail(Io& io, const FileOutcome& outcome) {
     return fail(io, outcome.message());
 }

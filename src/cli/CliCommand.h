@@ -79,6 +79,8 @@ void printFailure(QTextStream& err, const QString& message);
 int fail(Io& io, const QString& message);
 // The same for a file operation: "quorvin-cli: /x/bin/bank1.bin: No space left on device".
 int fail(Io& io, const FileOutcome& outcome);
+// A warning that does not stop the command: "quorvin-cli: warning: MESSAGE" on stderr.
+void warn(Io& io, const QString& message);
 
 // The step every command that takes a configuration folder runs first: the folder as given,
 // with "/" separators and no trailing "/", when it is a folder. Otherwise prints

@@ -27,10 +27,10 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
     const FileOutcome loaded = HartVariableFile::load(source, table, &ignoredRows);
     if (!loaded && loaded.what() != FileOutcome::Missing)
         return Cli::fail(io, loaded);
-    if (ignoredRows > 0) {
-        io.err << "quorvin-cli: warning: " << Cli::printable(QDir::toNativeSeparators(source))
-               << " holds " << ignoredRows << " rows beyond the 100th; they are not exported\n";
-    }
+    if (ignoredRows > 0)
+        Cli::warn(io, QStringLiteral("%1 holds %2 rows beyond the 100th; they are not exported")
+                          .arg(QDir::toNativeSeparators(source))
+                          .arg(ignoredRows));
     const QByteArray csv = HartCsv::write(table);
     const QString target = words.size() > 1 ? words.at(1) : QStringLiteral("-");
     if (target == QLatin1String("-")) {

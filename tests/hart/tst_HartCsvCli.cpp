@@ -101,6 +101,18 @@ void TestHartCsvCli::exportCsv() {
              "quorvin-cli: " + QDir::toNativeSeparators(path("no/such/folder/out.csv")) +
                  ": No such file or directory\n");
 
+    // Rows beyond the 100th: the first 100 go out, with a warning naming the file.
+    QByteArray rows;
+    for (int i = 0; i < 102; ++i)
+        rows += "<row Device_Address=\"0x" + QByteArray::number(i + 1) + "\"/>";
+    QVERIFY(
+        TestFiles::write(hartFile(), "<HART><HART_Variables>" + rows + "</HART_Variables></HART>"));
+    run = CliRun::run({"export-csv", m_dir->path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count("\r\n"), 101);
+    QCOMPARE(run.errText(), "quorvin-cli: warning: " + QDir::toNativeSeparators(hartFile()) +
+                                " holds 2 rows beyond the 100th; they are not exported\n");
+
     // A file the editor cannot load: its reason, exit 1.
     QVERIFY(TestFiles::write(hartFile(), "<HART><HART_Variables>"));
     run = CliRun::run({"export-csv", m_dir->path()});
