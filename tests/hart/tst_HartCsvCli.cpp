@@ -288,11 +288,12 @@ void TestHartCsvCli::usage_data() {
         << "usage: quorvin-cli import-csv CONFIG_DIR FILE [--dry-run]\n";
     QTest::newRow("import, unknown option")
         << QStringList{"import-csv", ".", "a.csv", "--dry"} << 2 << "quorvin-cli: ";
-    QTest::newRow("export, no folder")
-        << QStringList{"export-csv", "/no/such\x1b"} << 1
-        << "quorvin-cli: /no/such\\x1B: no such configuration folder\n";
+    QTest::newRow("export, no folder") << QStringList{"export-csv", "/no/such\x1b"} << 1
+                                       << "quorvin-cli: " + QDir::toNativeSeparators("/no/such") +
+                                              "\\x1B: no such configuration folder\n";
     QTest::newRow("import, missing file")
-        << QStringList{"import-csv", ".", "/no/such.csv"} << 1 << "quorvin-cli: /no/such.csv: ";
+        << QStringList{"import-csv", ".", "/no/such.csv"} << 1
+        << "quorvin-cli: " + QDir::toNativeSeparators("/no/such.csv") + ": ";
 }
 
 void TestHartCsvCli::usage() {
