@@ -15,21 +15,37 @@ const QChar Quote = QLatin1Char('"');
 const QChar Cr = QLatin1Char('\r');
 const QChar Lf = QLatin1Char('\n');
 
-// Where a file cannot be read as a table and why: line counts from 1; column is 1 to 12, or 0
-// when the fault is not in one field.
+// Where a file cannot be read as a table and why: line counts from 1; column is the field's
+// (beyond 12 on a line with too many fields), or 0 when the fault is not in one field.
 struct Fault {
     int line = 0;
     int column = 0;
     QString message;
 
-    // Malformed, the field named first: "column 4 (Type): \"var\" is not ...".
+    // Malformed, the field named first: "column 4 (Type): \"var\" is not ...", or
+    // "column 13: ..." past the titles.
     FileOutcome outcome() const {
-        const QString field =
-            column > 0 ? QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1))
-                       : QString();
+        QString field;
+        if (column > int(titles().size()))
+            field = QStringLiteral("column %1: ").arg(column);
+        else if (column > 0)
+            field = QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1));
         return FileOutcome::malformed(QString(), field + message, line);
     }
 };
+
+// Mnemonic holds free text (device names from a scan among it), and so can Params: the rules
+// ask for hexadecimal bytes only in enabled command rows. A spreadsheet takes such a cell for a
+// formula when it starts with = + - or @, and for text when an apostrophe comes first:
+//   "=1+2" -> "'=1+2", "'x" -> "''x", "a-b" -> "a-b"
+bool isFreeText(int column) {
+    return column == Table::ColParams || column == Table::ColMnemonic;
+}
+
+QString asText(const QString& cell) {
+    static const QString formulaStart = QStringLiteral("=+-@'");
+    return !cell.isEmpty() && formulaStart.contains(cell.front()) ? QLatin1Char('\'') + cell : cell;
+}
 
 QString quoted(const QString& field) {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -43,6 +59,11 @@ QString quoted(const QString& field) {
     return Quote + out + Quote;
 }
 
+// A byte or UTF-16 code as a message shows it: "E9", "001B".
+QString hex(uint value, int digits) {
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
 // A value as a message shows it: in quotes, long ones cut.
 QString shown(const QString& value) {
     constexpr int Longest = 40;
@@ -51,16 +72,102 @@ QString shown(const QString& value) {
     return Quote + cut + Quote;
 }
 
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252; a leading UTF-8 byte-order mark is
-// dropped.
-QString decode(QByteArray bytes) {
+// Length of the well-formed UTF-8 sequence of two to four bytes at p, else 0: no overlong
+// form, no surrogate, nothing beyond U+10FFFF.
+//   "\xC3\xA9" -> 2, "\xE2\x82\xAC" -> 3, "\xC0\xAF" -> 0, "\xED\xA0\x80" -> 0, "\xE9t" -> 0
+int multiByteLength(const QByteArray& bytes, qsizetype p) {
+    const auto at = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0; };
+    const uchar lead = at(p);
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (at(p + 1) < low || at(p + 1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (at(p + i) < 0x80 || at(p + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// UTF-8 when the bytes are valid UTF-8, Windows-1252 when they hold no UTF-8 sequence of two
+// or more bytes (a leading byte-order mark counts as one, and is dropped); a file with both
+// is refused, on the line of its first byte that is not UTF-8.
+bool decode(QByteArray bytes, QString* text, Fault* fault) {
+    int line = 1;
+    int utf8Line = 0;  // of the first sequence of two to four bytes
+    int strayLine = 0; // of the first byte that is not UTF-8
+    uchar strayByte = 0;
+    for (qsizetype p = 0; p < bytes.size() && (utf8Line == 0 || strayLine == 0);) {
+        const uchar c = uchar(bytes.at(p));
+        const int length = c < 0x80 ? 1 : multiByteLength(bytes, p);
+        if (c == '\n')
+            ++line;
+        if (length > 1 && utf8Line == 0)
+            utf8Line = line;
+        if (length == 0 && strayLine == 0) {
+            strayLine = line;
+            strayByte = c;
+        }
+        p += qMax(length, 1);
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Windows1252::decode(bytes);
+    if (strayLine == 0) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        *text = utf8.decode(bytes);
+        return true;
+    }
+    if (utf8Line == 0) {
+        *text = Windows1252::decode(bytes);
+        return true;
+    }
+    *fault = {strayLine, 0,
+              QStringLiteral("the byte 0x%1 is not UTF-8, but line %2 is: the file mixes two "
+                             "encodings; save it all as UTF-8 or all as Windows-1252")
+                  .arg(hex(strayByte, 2))
+                  .arg(utf8Line)};
+    return false;
+}
+
+// A field with a character that HART_Variables.xml cannot hold (XML 1.0: a control character
+// other than TAB, LF and CR, U+FFFE, U+FFFF, a surrogate without its pair) is refused on the
+// line of that character, counted from the field's first line.
+//   "a\x01" -> "the character U+0001 cannot be saved in HART_Variables.xml"
+bool checkCharacters(const QString& field, int line, int column, Fault* fault) {
+    const qsizetype n = field.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = field.at(i).unicode();
+        if (c == u'\n')
+            ++line;
+        const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < n && field.at(i + 1).isLowSurrogate();
+        if (pair) {
+            ++i;
+            continue;
+        }
+        if (control || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c)) {
+            *fault = {line, column,
+                      QStringLiteral("the character U+%1 cannot be saved in %2")
+                          .arg(hex(c, 4), QLatin1String(Table::FileName))};
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Record {
@@ -94,8 +201,8 @@ bool splitRecords(const QString& text, QChar separator, QVector<Record>* records
         record.line = line;
         for (;;) {
             QString field;
+            const int startLine = line;
             if (pos < n && text.at(pos) == Quote) {
-                const int startLine = line;
                 ++pos;
                 for (;;) {
                     if (pos >= n) {
@@ -127,6 +234,8 @@ bool splitRecords(const QString& text, QChar separator, QVector<Record>* records
                 while (pos < n && text.at(pos) != separator && !atLineEnd(pos))
                     field += text.at(pos++);
             }
+            if (!checkCharacters(field, startLine, int(record.fields.size()) + 1, fault))
+                return false;
             record.fields << field;
             if (pos < n && text.at(pos) == separator) {
                 ++pos;
@@ -185,7 +294,9 @@ bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
         return false;
     }
     for (int c = 1; c <= Table::DataColumns; ++c) {
-        const QString value = record.fields.at(c - 1);
+        QString value = record.fields.at(c - 1);
+        if (isFreeText(c) && value.startsWith(QLatin1Char('\'')))
+            value.remove(0, 1);
         const auto refuse = [&](const QString& allowed) {
             *fault = {record.line, c, QStringLiteral("%1 is not %2").arg(shown(value), allowed)};
             return false;
@@ -232,7 +343,8 @@ QByteArray write(const HartVariableTable& table) {
         for (int c = 1; c <= Table::DataColumns; ++c) {
             if (c > 1)
                 out += QLatin1Char(',');
-            out += quoted(table.text(r, c));
+            const QString cell = table.text(r, c);
+            out += quoted(isFreeText(c) ? asText(cell) : cell);
         }
         out += lineEnd;
     }
@@ -240,9 +352,11 @@ QByteArray write(const HartVariableTable& table) {
 }
 
 FileOutcome read(const QByteArray& bytes, HartVariableTable& table, QVector<int>* rowLines) {
-    const QString text = decode(bytes);
-    QVector<Record> records;
+    QString text;
     Fault fault;
+    if (!decode(bytes, &text, &fault))
+        return fault.outcome();
+    QVector<Record> records;
     if (!splitRecords(text, separatorOf(text), &records, &fault))
         return fault.outcome();
     while (!records.isEmpty() && records.last().isBlank())

@@ -32,11 +32,19 @@ QByteArray exported(const QList<QByteArray>& rows) {
     return out;
 }
 
+// A cell as the export writes it outside Params and Mnemonic: quoted only when needed.
+QByteArray quotedForCsv(const QString& cell) {
+    const bool special =
+        cell.contains(',') || cell.contains('"') || cell.contains('\r') || cell.contains('\n');
+    return special ? '"' + QString(cell).replace("\"", "\"\"").toUtf8() + '"' : cell.toUtf8();
+}
+
 // A text of up to maxLength characters from a pool that holds everything CSV and XML treat
 // specially, blanks at either end, non-ASCII letters and a character outside the BMP.
 QString randomText(QRandomGenerator& random, int maxLength) {
-    static const QStringList pool{"a",  "Z", "0", "7", " ", ",", ";", "\"",     "\r", "\n",  "\r\n",
-                                  "\t", "<", "&", "'", "ä", "ß", "€", "\u00a0", "😀",  "x 10"};
+    static const QStringList pool{"a",  "Z",    "0",  "7", " ",      ",", ";",   "\"", "\r",
+                                  "\n", "\r\n", "\t", "<", "&",      "'", "=",   "+",  "-",
+                                  "@",  "ä",    "ß",  "€", "\u00a0", "😀", "x 10"};
     QString out;
     const int length = int(random.bounded(maxLength + 1));
     for (int i = 0; i < length; ++i)
@@ -99,6 +107,8 @@ private slots:
     void importRefuses_data();
     void importRefuses();
     void importReadsFiles();
+    void formulasGoOutAsText_data();
+    void formulasGoOutAsText();
     void roundTripIsByteForByte();
     void allFaultsInRowAndRuleOrder();
     void firstOfAllFaultsIsTheEditorsMessage();
@@ -168,6 +178,17 @@ void TestHartCsv::importAccepts_data() {
     QTest::newRow("rows without address at the end")
         << QByteArray(Titles + "\n" + row + "\nY,,,,,,,N,N,,,left over\n") << exported({row});
     QTest::newRow("titles only") << QByteArray(Titles) << exported({});
+    QTest::newRow("one apostrophe taken off Params and Mnemonic only")
+        << QByteArray(Titles + "\nY,'0x1,5,Command,0,'0A,'0,N,N,,100,'Tank\n"
+                               "N,1,,,,'',,N,N,,,\"''=a,b\"\n")
+        << exported({"Y,'0x1,5,Command,0,0A,'0,N,N,,100,Tank", "N,1,,,,'',,N,N,,,\"''=a,b\""});
+    QTest::newRow("UTF-8 throughout, TAB and DEL kept")
+        << QByteArray(Titles + "\nY,1,,,,,,N,N,,,Temp\xC3\xA9rature\t\x7F\n"
+                               "N,2,,,,,,N,N,,,\xE2\x82\xAC \xF0\x9F\x98\x80\n")
+        << exported({"Y,1,,,,,,N,N,,,Température\t\x7F", "N,2,,,,,,N,N,,,€ 😀"});
+    QTest::newRow("Windows-1252 on several lines, no UTF-8 sequence")
+        << QByteArray(Titles + "\nY,1,,,,,,N,N,,,Temp\xE9rature\nN,2,,,,,,N,N,,,\xC3 \x81\x80\n")
+        << exported({"Y,1,,,,,,N,N,,,Température", "N,2,,,,,,N,N,,,Ã \u0081€"});
 
     QList<QByteArray> hundred;
     for (int i = 0; i < 100; ++i)
@@ -246,6 +267,56 @@ void TestHartCsv::importRefuses_data() {
         << QString("f.csv:2: column 4 (Type): \"" + QString(40, 'v') +
                    "...\" is not empty or one of Var, Var Burst, Command");
 
+    QTest::newRow("text after closing quote beyond the last column")
+        << withRows(row + "\nY,0x01,5,Var,0,,0,N,N,None,1000,m,\"x\"y\n")
+        << QString("f.csv:3: column 13: text follows the closing quote of a field");
+    QTest::newRow("unclosed quote beyond the last column")
+        << withRows("Y,0x01,5,Var,0,,0,N,N,None,1000,m,x,\"open\n")
+        << QString("f.csv:2: column 14: a quoted field is not closed");
+
+    const QString mixed = "the byte 0x%1 is not UTF-8, but line %2 is: the file mixes two "
+                          "encodings; save it all as UTF-8 or all as Windows-1252";
+    QTest::newRow("Windows-1252 byte below UTF-8")
+        << withRows("Y,1,,,,,,N,N,,,Temp\xC3\xA9rature\r\nY,1,,,,,,N,N,,,Temp\xE9rature\r\n")
+        << mixed.arg("E9").arg(2).prepend("f.csv:3: ");
+    QTest::newRow("Windows-1252 byte above UTF-8, line counted in a quoted field")
+        << withRows("Y,1,,,,,,N,N,,,\"a\nb\x80\"\r\nY,1,,,,,,N,N,,,\xE2\x82\xAC\r\n")
+        << mixed.arg("80").arg(4).prepend("f.csv:3: ");
+    QTest::newRow("byte-order mark and one stray byte")
+        << QByteArray(Bom + Titles + "\r\n" + row + "\xFC\r\n")
+        << mixed.arg("FC").arg(1).prepend("f.csv:2: ");
+    QTest::newRow("encoded surrogate beside UTF-8")
+        << withRows("Y,1,,,,,,N,N,,,\xC3\xA9 \xED\xA0\x80\r\n")
+        << mixed.arg("ED").arg(2).prepend("f.csv:2: ");
+    QTest::newRow("overlong form beside UTF-8")
+        << withRows("Y,1,,,,,,N,N,,,\xC0\xAF\r\nY,1,,,,,,N,N,,,\xC3\xA9\r\n")
+        << mixed.arg("C0").arg(3).prepend("f.csv:2: ");
+    QTest::newRow("truncated sequence beside UTF-8")
+        << withRows("Y,1,,,,,,N,N,,,\xE2\x82\r\nY,1,,,,,,N,N,,,\xE2\x82\xAC\r\n")
+        << mixed.arg("E2").arg(3).prepend("f.csv:2: ");
+
+    const QString forbidden = "the character U+%1 cannot be saved in HART_Variables.xml";
+    QTest::newRow("NUL in a field")
+        << withRows(row + "\nY,1,,,,,,N,N,,,Tank" + QByteArray(1, '\0') + "level\n")
+        << "f.csv:3: column 12 (Mnemonic): " + forbidden.arg("0000");
+    QTest::newRow("NUL in a Windows-1252 file")
+        << withRows("Y,1," + QByteArray(1, '\0') + ",,,,,N,N,,,F\xFCllstand\n")
+        << "f.csv:2: column 3 (Preamble Count): " + forbidden.arg("0000");
+    QTest::newRow("control character on the second line of a quoted field")
+        << withRows("Y,1,,,,\"0A\r\n\x1B\",,N,N,,,\n")
+        << "f.csv:3: column 6 (Params): " + forbidden.arg("001B");
+    QTest::newRow("control character in the titles")
+        << QByteArray("Enable,Device\x01"
+                      "Address\n")
+        << "f.csv:1: column 2 (Device Address): " + forbidden.arg("0001");
+    QTest::newRow("control character in a row the table ignores")
+        << withRows(row + "\n,,,,,,,,,,,\x7F\x1F\n")
+        << "f.csv:3: column 12 (Mnemonic): " + forbidden.arg("001F");
+    QTest::newRow("U+FFFE") << withRows("Y,1,,,,,,N,N,,,a\xEF\xBF\xBE\n")
+                            << "f.csv:2: column 12 (Mnemonic): " + forbidden.arg("FFFE");
+    QTest::newRow("U+FFFF") << withRows("Y,\xEF\xBF\xBF,,,,,,N,N,,,\n")
+                            << "f.csv:2: column 2 (Device Address): " + forbidden.arg("FFFF");
+
     QByteArray many;
     for (int i = 0; i < 101; ++i)
         many += row + "\n";
@@ -309,6 +380,53 @@ void TestHartCsv::importReadsFiles() {
     QVERIFY(read.detail().startsWith("column 4 (Type): \"var\" is not"));
     for (int r = 1; r <= Table::RowCount; ++r)
         QCOMPARE(table.row(r), before.row(r));
+}
+
+void TestHartCsv::formulasGoOutAsText_data() {
+    // A cell of Params or Mnemonic, and its field in the export.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("sum") << "=1+2" << QByteArray("'=1+2");
+    QTest::newRow("hyperlink, quoted") << "=HYPERLINK(\"http://x\",\"y\")"
+                                       << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+    QTest::newRow("plus") << "+49 170" << QByteArray("'+49 170");
+    QTest::newRow("minus") << "-5" << QByteArray("'-5");
+    QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+    QTest::newRow("sign alone") << "-" << QByteArray("'-");
+    QTest::newRow("line break after the sign") << "=\r\n1" << QByteArray("\"'=\r\n1\"");
+    QTest::newRow("apostrophe") << "'quoted" << QByteArray("''quoted");
+    QTest::newRow("apostrophe alone") << "'" << QByteArray("''");
+    QTest::newRow("two apostrophes") << "''" << QByteArray("'''");
+    QTest::newRow("apostrophe before a formula") << "'=1" << QByteArray("''=1");
+    QTest::newRow("blank before the sign") << " =1+2" << QByteArray(" =1+2");
+    QTest::newRow("signs inside") << "a=b-c" << QByteArray("a=b-c");
+    QTest::newRow("empty") << "" << QByteArray("");
+}
+
+void TestHartCsv::formulasGoOutAsText() {
+    // Params and Mnemonic go out with a leading apostrophe where a spreadsheet would see a
+    // formula and come back as they were; the other text columns go out as they stand.
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, field);
+    const QString address = cell.isEmpty() ? QStringLiteral("2") : cell;
+    Table table;
+    table.setText(1, Table::ColDeviceAddress, QStringLiteral("0x1"));
+    table.setText(1, Table::ColMnemonic, cell);
+    table.setText(2, Table::ColDeviceAddress, address);
+    table.setText(2, Table::ColParams, cell);
+    table.setText(2, Table::ColPosition, cell);
+    const QByteArray csv = HartCsv::write(table);
+    QCOMPARE(csv,
+             exported({"Y,0x1,,,,,,N,N,,," + field, "Y," + quotedForCsv(address) + ",,,," + field +
+                                                        "," + quotedForCsv(cell) + ",N,N,,,"}));
+
+    Table imported;
+    const FileOutcome read = HartCsv::read(csv, imported);
+    QVERIFY2(read.ok(), qPrintable(reported(read, "f.csv")));
+    QCOMPARE(imported.row(1), table.row(1));
+    QCOMPARE(imported.row(2), table.row(2));
+    QCOMPARE(HartCsv::write(imported), csv);
 }
 
 void TestHartCsv::roundTripIsByteForByte() {

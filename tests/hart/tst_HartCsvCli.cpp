@@ -48,6 +48,7 @@ private slots:
     void exportCsv();
     void importCsvWritesWhatTheEditorWould();
     void importRoundTripOfEditorFiles();
+    void formulasGoOutAsText();
     void importReportsEveryFault_data();
     void importReportsEveryFault();
     void importFileFailures_data();
@@ -187,6 +188,40 @@ void TestHartCsvCli::importRoundTripOfEditorFiles() {
     }
 }
 
+void TestHartCsvCli::formulasGoOutAsText() {
+    // A Mnemonic or Params that a spreadsheet would evaluate goes out with an apostrophe, and
+    // import-csv takes it off again: the same file, and the same export.
+    QVERIFY(TestFiles::write(
+        hartFile(),
+        "<HART><HART_Variables>"
+        "<row Enable=\"N\" Device_Address=\"-1\" Var_Cmd_Type=\"Command\" Cmd_Params=\"=1+2\" "
+        "Mnemonic=\"=HYPERLINK(&quot;http://x&quot;,&quot;y&quot;)\"/>"
+        "<row Enable=\"N\" Device_Address=\"2\" Cmd_Params=\"-0A\" Mnemonic=\"@x\"/>"
+        "<row Enable=\"N\" Device_Address=\"3\" Cmd_Params=\"'\" Mnemonic=\"+49 'x'\"/>"
+        "<row Enable=\"N\" Device_Address=\"4\" Mnemonic=\"''=1\"/>"
+        "</HART_Variables></HART>"));
+    HartVariableTable table;
+    QVERIFY(HartVariableFile::load(hartFile(), table).ok());
+    const QByteArray file = HartVariableFile::toXml(table);
+
+    CliRun::Result run = CliRun::run({"export-csv", m_dir->path(), path("f.csv")});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray csv = TestFiles::read(path("f.csv"));
+    QCOMPARE(csv,
+             "\xEF\xBB\xBF" + Titles +
+                 "\r\n"
+                 "N,-1,,Command,,'=1+2,,Y,Y,None,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\r\n"
+                 "N,2,,Var,,'-0A,,Y,Y,None,,'@x\r\n"
+                 "N,3,,Var,,'',,Y,Y,None,,'+49 'x'\r\n"
+                 "N,4,,Var,,,,Y,Y,None,,'''=1\r\n");
+    QVERIFY(QFile::remove(hartFile()));
+    run = CliRun::run({"import-csv", m_dir->path(), path("f.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out + run.err, QByteArray());
+    QCOMPARE(TestFiles::read(hartFile()), file);
+    QCOMPARE(CliRun::run({"export-csv", m_dir->path()}).out, csv);
+}
+
 void TestHartCsvCli::importReportsEveryFault_data() {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("report"); // stdout lines
@@ -205,6 +240,21 @@ void TestHartCsvCli::importReportsEveryFault_data() {
         << QByteArray(Titles + "\nY,0x1,5,Var,0,,0,N,N,None,100,\nY,0x1,5,VAR,0,,0,N,N,None,100,")
         << QStringList{"x.csv:3: column 4 (Type): \"VAR\" is not empty or one of Var, Var "
                        "Burst, Command"};
+    QTest::newRow("malformed quoted field beyond the last column")
+        << QByteArray(Titles + "\nY,0x01,5,Var,0,,0,N,N,None,1000,m,\"x\"y\n")
+        << QStringList{"x.csv:2: column 13: text follows the closing quote of a field"};
+    QTest::newRow("UTF-8 with one Windows-1252 byte")
+        << QByteArray(Titles + "\nY,0x1,5,Var,0,,0,N,N,None,100,Temp\xC3\xA9rature\n"
+                               "Y,0x1,5,Var,0,,1,N,N,None,100,Temp\xE9rature\n")
+        << QStringList{"x.csv:3: the byte 0xE9 is not UTF-8, but line 2 is: the file mixes two "
+                       "encodings; save it all as UTF-8 or all as Windows-1252"};
+    QTest::newRow("NUL in a field")
+        << QByteArray(Titles +
+                      "\nY,0x1,5,Var,0,,0,N,N,None,100,PV\n"
+                      "Y,0x1,5,Var,0,,1,N,N,None,100,P" +
+                      QByteArray(1, '\0') + "V\n")
+        << QStringList{"x.csv:3: column 12 (Mnemonic): the character U+0000 cannot be saved in "
+                       "HART_Variables.xml"};
 }
 
 void TestHartCsvCli::importReportsEveryFault() {
