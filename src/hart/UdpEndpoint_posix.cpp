@@ -90,9 +90,13 @@ void UdpEndpoint::receiveLoop() {
             return;
         if (fds[0].revents & (POLLIN | POLLERR)) {
             // A pending socket error is taken (and dropped) by the same read.
-            const ssize_t n = ::recv(fd, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT);
-            if (n >= 0 && m_receiver)
-                m_receiver(QByteArray(buffer.constData(), qsizetype(n)));
+            sockaddr_in from{};
+            socklen_t length = sizeof(from);
+            const ssize_t n = ::recvfrom(fd, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &length);
+            if (n >= 0 && from.sin_family == AF_INET)
+                deliver(buffer.constData(), qsizetype(n), ntohl(from.sin_addr.s_addr),
+                        ntohs(from.sin_port));
         }
     }
 }

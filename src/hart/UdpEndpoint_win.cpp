@@ -123,10 +123,14 @@ void UdpEndpoint::receiveLoop() {
             return;
         // The socket is non-blocking now: read until it is empty.
         for (;;) {
-            const int n = ::recv(s, buffer.data(), int(buffer.size()), 0);
+            sockaddr_in from{};
+            int length = sizeof(from);
+            const int n = ::recvfrom(s, buffer.data(), int(buffer.size()), 0,
+                                     reinterpret_cast<sockaddr*>(&from), &length);
             if (n >= 0) {
-                if (m_receiver)
-                    m_receiver(QByteArray(buffer.constData(), qsizetype(n)));
+                if (from.sin_family == AF_INET)
+                    deliver(buffer.constData(), qsizetype(n), ntohl(from.sin_addr.s_addr),
+                            ntohs(from.sin_port));
                 continue;
             }
             const int error = ::WSAGetLastError();

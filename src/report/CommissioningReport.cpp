@@ -15,13 +15,17 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 
 constexpr int PictureObject = QTextFormat::UserObject + 1;
-const QString PicturePlaceholder = QStringLiteral("[[data-area-picture]]");
+// Where the PDF's picture goes: a paragraph whose text carries this anchor. Values are escaped,
+// so none can carry an anchor, whatever its text.
+const QString PictureAnchor = QStringLiteral("data-area-picture");
+const QString PicturePlace = QStringLiteral("<a name=\"%1\">[[%1]]</a>").arg(PictureAnchor);
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 
 QString esc(const QString& text) {
@@ -59,6 +63,20 @@ public:
 private:
     const DataAreaPicture& m_picture;
 };
+
+// The paragraph of PicturePlace in doc with its text selected; null when there is none. Qt
+// keeps an anchor's name on its first character only.
+QTextCursor picturePlace(QTextDocument& doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock::iterator first = block.begin();
+        if (first.atEnd() || !first.fragment().charFormat().anchorNames().contains(PictureAnchor))
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        return cursor;
+    }
+    return QTextCursor();
+}
 
 QString row2(const QString& label, const QString& value) {
     return QStringLiteral("<tr><td width=\"35%\">%1</td><td>%2</td></tr>\n")
@@ -149,7 +167,8 @@ void paintPages(QPdfWriter& writer, QTextDocument& doc, const QSizeF& page, doub
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(QRectF(0, page.height(), page.width(), footer),
                          int(Qt::AlignBottom | Qt::AlignHCenter),
-                         QStringLiteral("%1 - page %2 of %3").arg(name).arg(i + 1).arg(pages));
+                         QStringLiteral("%1 - page %2 of %3")
+                             .arg(name, QString::number(i + 1), QString::number(pages)));
     }
     painter.end();
 }
@@ -376,8 +395,8 @@ QByteArray CommissioningReport::pdf() const {
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(wrap);
     doc.setDefaultStyleSheet(QLatin1String(Style));
-    doc.setHtml(body(PicturePlaceholder));
-    QTextCursor at = doc.find(PicturePlaceholder);
+    doc.setHtml(body(PicturePlace));
+    QTextCursor at = picturePlace(doc);
     if (!at.isNull()) {
         QTextCharFormat object;
         object.setObjectType(PictureObject);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 namespace {
@@ -77,6 +78,8 @@ private slots:
     void failingScans_data();
     void failingScans();
     void unusableAddressFails();
+    void repliesFromOthersAreDropped_data();
+    void repliesFromOthersAreDropped();
     void deletingWhileACallIsPendingDoesNotDeadlock();
     void windowScan();
     void closingTheWindowMidScan();
@@ -176,6 +179,66 @@ void TestScanIntegration::unusableAddressFails() {
     QVERIFY(rec.failed);
     QCOMPARE(rec.shown, (QStringList{"Init Scan - Waiting...", "Search Finish with Errors"}));
     THART_Thread::stop(worker);
+}
+
+void TestScanIntegration::repliesFromOthersAreDropped_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("converterPort"); // sent from the converter's port number
+    QTest::newRow("another port") << "127.0.0.1" << false;
+    QTest::newRow("another address") << "127.0.0.2" << true;
+}
+
+// A third party answers every status poll and record request before the converter does: the
+// scan takes the converter's replies only.
+void TestScanIntegration::repliesFromOthersAreDropped() {
+    QFETCH(QString, address);
+    QFETCH(bool, converterPort);
+    ScanSimProcess sim;
+    QVERIFY2(sim.start({"--delay", "status:300", "--delay", "record:300"}),
+             qPrintable(sim.output()));
+    QUdpSocket other;
+    if (!other.bind(QHostAddress(address), converterPort ? sim.port : 0)) {
+        if (address == QLatin1String("127.0.0.1"))
+            QFAIL(qPrintable(other.errorString()));
+        QSKIP(qPrintable(QStringLiteral("no %1 on this system's loopback (Wine): ").arg(address) +
+                         other.errorString()));
+    }
+    DeviceRecord::Fields forged;
+    forged.name = "FORGED";
+    forged.entries = {DeviceRecord::Entry{246, 65, 7}};
+
+    Recorder rec;
+    auto* worker = new THART_Thread(m_texts, rec.calls(), sim.port);
+    struct Stop {
+        THART_Thread*& worker;
+        ~Stop() { THART_Thread::stop(worker); }
+    } stop{worker};
+    worker->HART_Discovery(QStringLiteral("127.0.0.1"), QStringLiteral("64"));
+    QSet<int> answered; // the records answered, -1 for the status
+    QDeadlineTimer deadline(ScanTimeoutMs);
+    while (!rec.finished && !deadline.hasExpired()) {
+        const ScanMachine::State s = worker->state();
+        const int request = s.Step_Scan == ScanMachine::StepWaitStatus   ? -1
+                            : s.Step_Scan == ScanMachine::StepWaitRecord ? s.Index_Device_Read
+                                                                         : -2;
+        if (request > -2 && !answered.contains(request)) {
+            answered.insert(request);
+            const QByteArray reply =
+                request < 0 ? QByteArray("SEARCH STATUS=0 now 7 devices")
+                            : ScanMachine::recordPrefix(request) + DeviceRecord::build(forged);
+            QCOMPARE(other.writeDatagram(reply, QHostAddress::LocalHost, worker->localPort()),
+                     qint64(reply.size()));
+        }
+        QTest::qWait(2);
+    }
+    QVERIFY(rec.finished);
+    QVERIFY2(!rec.failed, qPrintable(rec.shown.join(QLatin1Char('\n'))));
+    QCOMPARE(answered, (QSet<int>{-1, 0, 1, 2}));
+    QCOMPARE(rec.numDevices, 3);
+    QStringList names;
+    for (const DeviceRecord::Row& row : DeviceRecord::decode(rec.numDevices, rec.devices))
+        names << row.name.trimmed();
+    QCOMPARE(names, (QStringList{"PT-101", "PT-101", "FT-310"}));
 }
 
 void TestScanIntegration::deletingWhileACallIsPendingDoesNotDeadlock() {
