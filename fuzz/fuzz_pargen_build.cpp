@@ -1,12 +1,15 @@
-// ParGen.xml as the bank build and the GSDML export read it: both accept exactly the files
-// that parse, the parameter block carries its checksum, a build depends on the file alone,
-// and the GSDML document is well-formed XML that carries the station name and the lengths.
+// ParGen.xml as the bank build and the GSDML export read it: the export accepts exactly the
+// files that parse, the build those of them whose station name the block can hold; the
+// parameter block carries its checksum, a build depends on the file alone, and the GSDML
+// document is well-formed XML that carries the station name and the lengths.
 
 #include "FuzzSupport.h"
 
 #include "common/ProjectXml.h"
 #include "gsdml/UProfinetXML.h"
 #include "image/USaveBincc.h"
+#include "pargen/ParGenFile.h"
+#include "pargen/ParGenRules.h"
 
 #include <QXmlStreamReader>
 
@@ -33,9 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     QDomDocument doc;
     const bool parsed = ProjectXml::parseDocument(input, doc).ok();
 
+    const bool storable =
+        parsed && ParGenRules::stationNameFault(
+                      ParGenFile::fromDocument(doc).text(ParGenFile::PROFINET_NAME_STA))
+                      .isEmpty();
+
     ConfigurationImage image;
     const FileOutcome built = image.Compile_Banks(parGen, noHart);
-    FUZZ_CHECK(built.ok() == parsed, "the build accepts exactly the files that parse");
+    FUZZ_CHECK(built.ok() == storable,
+               "the build accepts exactly the files that parse with a storable station name");
     FUZZ_CHECK(built || (built.what() == FileOutcome::Malformed && built.path() == parGen &&
                          !built.reason().isEmpty()),
                "a failed build names the file and the parser's reason");

@@ -31,16 +31,21 @@ int reportAll(const QString& folder, const LangTexts& texts, Cli::Io& io) {
     const QString parGen = QLatin1String(ParGenFile::FileName);
     const QString hart = QLatin1String(HartVariableTable::FileName);
     QStringList faults;
-    for (const QString& message : ParGenRules::checkFileAll(folder + '/' + parGen, texts))
+    QStringList warnings;
+    const ParGenRules::FileReport parGenReport =
+        ParGenRules::checkFileAll(folder + '/' + parGen, texts);
+    for (const QString& message : parGenReport.faults)
         faults << parGen + QStringLiteral(": ") + message;
+    for (const QString& message : parGenReport.warnings)
+        warnings << parGen + QStringLiteral(": warning: ") + message;
     const HartVariableRules::FileReport report =
         HartVariableRules::checkFileAll(folder + '/' + hart, texts);
     for (const QString& message : report.faults)
         faults << hart + QStringLiteral(": ") + message;
-    for (const QString& fault : faults)
-        io.out << Cli::printable(fault) << "\n";
-    for (const QString& warning : report.warnings)
-        io.out << hart << ": warning: " << Cli::printable(warning) << "\n";
+    for (const QString& message : report.warnings)
+        warnings << hart + QStringLiteral(": warning: ") + message;
+    for (const QString& line : faults + warnings)
+        io.out << Cli::printable(line) << "\n";
     return faults.isEmpty() ? Cli::Ok : Cli::Failed;
 }
 
@@ -53,9 +58,11 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Reports every fault, not only the first of each "
-                                                "file, then warnings: HART rows the next save "
-                                                "drops and Positions used by more than one "
-                                                "enabled row."));
+                                                "file, and a station name the converter cannot "
+                                                "store; then warnings: a station name that is cut "
+                                                "or is no PROFINET name of station, HART rows the "
+                                                "next save drops and Positions used by more than "
+                                                "one enabled row."));
     line.addOption(all);
     line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
     int rc = Cli::Ok;

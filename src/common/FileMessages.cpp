@@ -66,6 +66,9 @@ QString reason(const FileOutcome& outcome, const LangTexts& texts) {
                 .arg(outcome.detail());
         return outcome.reason();
     case FileOutcome::Unreadable:
+        if (!outcome.detail().isEmpty())
+            return outcome.reason();
+        [[fallthrough]];
     case FileOutcome::CannotWrite:
         return outcome.systemError() ? systemError(outcome, texts) : outcome.reason();
     }

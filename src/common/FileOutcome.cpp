@@ -29,9 +29,10 @@ FileOutcome FileOutcome::tooLarge(const QString& path, qint64 limit, const QStri
     return outcome;
 }
 
-FileOutcome FileOutcome::unreadable(const QString& path, int systemError) {
+FileOutcome FileOutcome::unreadable(const QString& path, int systemError, const QString& detail) {
     FileOutcome outcome(Unreadable, path);
     outcome.m_systemError = systemError;
+    outcome.m_detail = detail;
     return outcome;
 }
 
@@ -71,6 +72,9 @@ QString FileOutcome::reason() const {
                 .arg(m_column);
         return m_detail;
     case Unreadable:
+        if (!m_detail.isEmpty())
+            return m_detail;
+        [[fallthrough]];
     case CannotWrite:
         return m_systemError ? SystemError::text(m_systemError) : m_detail;
     }

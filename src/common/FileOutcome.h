@@ -40,7 +40,10 @@ public:
     // Larger than limit bytes ("larger than 64 MB"), or with detail its own reason.
     static FileOutcome tooLarge(const QString& path, qint64 limit,
                                 const QString& detail = QString());
-    static FileOutcome unreadable(const QString& path, int systemError);
+    // With a detail, that is the reason: a link to nothing is (ENOENT, "a link to a file that
+    // is not there"), not Missing.
+    static FileOutcome unreadable(const QString& path, int systemError,
+                                  const QString& detail = QString());
     // detail is what is wrong; line and column count from 1, 0 when not known. An XML parser
     // fault gives "DETAIL (line L, column C)"; a fault with only a line (a CSV row) keeps
     // its detail as it stands and its line apart.

@@ -29,4 +29,8 @@ private:
     qintptr m_handle = -1;
 };
 
+// Whether path itself is a link (a symbolic link, or a reparse point on Windows), wherever it
+// points; after open() found nothing there, true means a link to nothing.
+bool isLink(const QString& path);
+
 } // namespace ProjectXml::Platform

@@ -128,8 +128,14 @@ FileOutcome parseDocument(const QByteArray& data, QDomDocument& doc, ChildLimit*
 
 FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     Platform::ReadHandle file;
-    if (const int error = file.open(path))
-        return error == ENOENT ? FileOutcome::missing(path) : FileOutcome::unreadable(path, error);
+    if (const int error = file.open(path)) {
+        if (error != ENOENT)
+            return FileOutcome::unreadable(path, error);
+        if (Platform::isLink(path))
+            return FileOutcome::unreadable(path, ENOENT,
+                                           QStringLiteral("a link to a file that is not there"));
+        return FileOutcome::missing(path);
+    }
     if (file.kind == Platform::ReadHandle::Kind::Folder)
         return FileOutcome::notRegularFile(path, EISDIR);
     if (file.kind != Platform::ReadHandle::Kind::Regular)

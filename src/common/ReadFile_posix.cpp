@@ -42,4 +42,9 @@ int ReadHandle::read(char* buffer, qint64 size, qint64* got) {
     }
 }
 
+bool isLink(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 } // namespace ProjectXml::Platform

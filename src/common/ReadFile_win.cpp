@@ -49,4 +49,10 @@ int ReadHandle::read(char* buffer, qint64 size, qint64* got) {
     return 0;
 }
 
+bool isLink(const QString& path) {
+    // The attributes of the link itself: GetFileAttributesW does not follow reparse points.
+    const DWORD attributes = GetFileAttributesW(WinPath::native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 } // namespace ProjectXml::Platform

@@ -8,6 +8,7 @@
 #include "common/UComon.h"
 #include "hart/HartVariablesFormat.h"
 #include "pargen/ParGenFile.h"
+#include "pargen/ParGenRules.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -112,12 +113,12 @@ FileOutcome ConfigurationImage::Load_Par_Gen(const QString& fileParGen) {
     const FileOutcome read = ProjectXml::loadDocument(fileParGen, doc);
     if (read.what() == FileOutcome::Missing)
         return FileOutcome::done(fileParGen);
-    if (read)
-        loadParGen(doc);
-    return read;
+    if (!read)
+        return read;
+    return loadParGen(doc, fileParGen);
 }
 
-void ConfigurationImage::loadParGen(const QDomDocument& doc) {
+FileOutcome ConfigurationImage::loadParGen(const QDomDocument& doc, const QString& fileParGen) {
     const QDomElement root = ProjectXml::root(doc);
     TParameter_Block& b = Parameter_Block;
     using F = ParGenFile;
@@ -128,6 +129,10 @@ void ConfigurationImage::loadParGen(const QDomDocument& doc) {
         const auto t = text(field);
         return t ? NumberReader::readInt32(*t, fallback) : fallback;
     };
+    const QString station = text(F::PROFINET_NAME_STA).value_or(QStringLiteral("devicename1"));
+    const QString stationFault = ParGenRules::stationNameFault(station);
+    if (!stationFault.isEmpty())
+        return FileOutcome::malformed(fileParGen, stationFault);
 
     // The master address is not configurable in the converter: any file gives 1.
     Hart_Bank.address = 1;
@@ -162,8 +167,7 @@ void ConfigurationImage::loadParGen(const QDomDocument& doc) {
     }
 
     b.putU16(Block::TunnelPort, quint16(number(F::PROFINET_PORT, 2000)));
-    b.putText(Block::StationName, Block::StationNameWidth,
-              text(F::PROFINET_NAME_STA).value_or(QStringLiteral("devicename1")));
+    b.putText(Block::StationName, Block::StationNameWidth, station);
     b.putU32(Block::BytesIn, quint32(number(F::PROFINET_NB_IN, 1438)));
     b.putU32(Block::BytesOut, quint32(number(F::PROFINET_NB_OUT, 1438)));
 
@@ -177,6 +181,7 @@ void ConfigurationImage::loadParGen(const QDomDocument& doc) {
     b.putText(Block::WebUser, Block::WebFieldWidth, text(F::Web_Pages_User).value_or(QString()));
     b.putText(Block::WebPassword, Block::WebFieldWidth,
               text(F::Web_Pages_Password).value_or(QString()));
+    return FileOutcome::done(fileParGen);
 }
 
 int ConfigurationImage::Copy_Parameter_Block(int position, QByteArray& destination) {
@@ -395,7 +400,9 @@ FileOutcome ConfigurationImage::compileXml(const std::optional<QByteArray>& parG
         const FileOutcome parsed = ProjectXml::parseDocument(*parGenXml, doc);
         if (!parsed)
             return parsed.at(parGenName);
-        loadParGen(doc);
+        const FileOutcome loaded = loadParGen(doc, parGenName);
+        if (!loaded)
+            return loaded;
     }
     Parameter_Block.putU32(Block::HartBankAddress, BankLayout::HartBankBase);
     Parameter_Block.putU32(Block::WebPagesAddress, BankLayout::WebPagesBase);

@@ -21,7 +21,8 @@ struct TParameter_Block {
     void putU32(int offset, quint32 value);
     quint32 u32(int offset) const;
     // One byte per character (its code cut to 8 bits), at most width bytes, zeros after:
-    // ("devicename1", 16) -> "devicename1" and five zeros; a longer text is cut to width.
+    // ("devicename1", 16) -> "devicename1" and five zeros; a longer text is cut to width. The
+    // station name reaches it only when every code fits (ParGenRules::stationNameFault).
     void putText(int offset, int width, const QString& text);
     // The unsigned sum of the bytes before the checksum field.
     quint32 sum() const;
@@ -87,9 +88,10 @@ public:
     int Bank2_Length = 0;
 
     // Builds both images from the two files; a missing file is no failure (the build takes
-    // its fallbacks). A file that cannot be read or is not well-formed XML, or a HART bank too
-    // large for its buffer (TooLarge, "the HART bank would exceed N bytes"), stops the
-    // build with that file's outcome.
+    // its fallbacks). A file that cannot be read or is not well-formed XML, a station name the
+    // block cannot hold (Malformed, see Load_Par_Gen), or a HART bank too large for its buffer
+    // (TooLarge, "the HART bank would exceed N bytes"), stops the build with that file's
+    // outcome.
     FileOutcome Compile_Banks(const QString& fileParGen, const QString& fileHartVariables);
     // The same from the two files' bytes, nothing read or written; no value stands for a
     // missing file. A failure names the file by its name only ("ParGen.xml").
@@ -103,7 +105,9 @@ public:
 
     void Init_Parameter_Block();
     // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a
-    // missing file leaves everything as it is (done).
+    // missing file leaves everything as it is (done). A station name with a character the
+    // field cannot hold (beyond U+00FF) stops it: Malformed, 'station name "станция-1" holds
+    // characters the converter cannot store'.
     FileOutcome Load_Par_Gen(const QString& fileParGen);
     // Stores the checksum, copies the block to destination at position and returns the
     // position after it; -1 when destination is too small (nothing is copied then).
@@ -133,7 +137,8 @@ public:
 
 private:
     static bool isEnabledRow(const QDomElement& row);
-    void loadParGen(const QDomDocument& doc);
+    // Refuses (Malformed) a station name that the parameter block cannot hold as it stands.
+    FileOutcome loadParGen(const QDomDocument& doc, const QString& fileParGen);
     FileOutcome buildHartVarPlace(const QDomDocument& doc, quint32 base,
                                   const QString& fileHartVariables);
 };

@@ -1,6 +1,7 @@
 #include "pargen/ParGenRules.h"
 
 #include "common/NumberReader.h"
+#include "image/BankLayout.h"
 #include "texts/ULanguage.h"
 
 namespace ParGenRules {
@@ -91,12 +92,71 @@ QStringList allFaults(const ParGenFile& values, const LangTexts& texts) {
     return faults(values, texts, false);
 }
 
-QStringList checkFileAll(const QString& path, const LangTexts& texts) {
+namespace {
+
+// Why name is no PROFINET name of station, or an empty text when it is one.
+QString profinetNameFault(const QString& name) {
+    if (name.isEmpty())
+        return QStringLiteral("it is empty");
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.'))
+            return QStringLiteral("only lower-case letters a-z, digits, \"-\" and \".\" are "
+                                  "allowed");
+    }
+    if (name.size() > 240)
+        return QStringLiteral("it is longer than 240 characters");
+    for (const QString& label : name.split(QLatin1Char('.'))) {
+        if (label.isEmpty())
+            return QStringLiteral("a label is empty");
+        if (label.size() > 63)
+            return QStringLiteral("a label is longer than 63 characters");
+        if (label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+            return QStringLiteral("a label starts or ends with \"-\"");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString stationNameFault(const QString& name) {
+    for (const QChar c : name) {
+        if (c.unicode() == 0 || c.unicode() > 0xFF)
+            return QStringLiteral("station name \"%1\" holds characters the converter cannot "
+                                  "store")
+                .arg(name);
+    }
+    return QString();
+}
+
+QStringList stationNameWarnings(const QString& name) {
+    QStringList warnings;
+    constexpr int Width = BankLayout::ParameterBlock::StationNameWidth;
+    if (name.size() > Width && stationNameFault(name).isEmpty())
+        warnings << QStringLiteral("station name \"%1\" is longer than the %2 characters the "
+                                   "converter stores; the build keeps \"%3\"")
+                        .arg(name, QString::number(Width), name.left(Width));
+    const QString fault = profinetNameFault(name);
+    if (!fault.isEmpty())
+        warnings << QStringLiteral("station name \"%1\" is not a valid PROFINET name of "
+                                   "station: %2")
+                        .arg(name, fault);
+    return warnings;
+}
+
+FileReport checkFileAll(const QString& path, const LangTexts& texts) {
     ParGenFile values;
     const FileOutcome read = ParGenFile::load(path, values);
     if (!read && read.what() != FileOutcome::Missing)
-        return {read.reason()};
-    return allFaults(values, texts);
+        return {{read.reason()}, {}};
+    FileReport report;
+    report.faults = allFaults(values, texts);
+    const QString name = values.text(ParGenFile::PROFINET_NAME_STA);
+    const QString fault = stationNameFault(name);
+    if (!fault.isEmpty())
+        report.faults << fault;
+    report.warnings = stationNameWarnings(name);
+    return report;
 }
 
 QString checkFile(const QString& path, const LangTexts& texts) {

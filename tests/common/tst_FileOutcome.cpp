@@ -1,5 +1,8 @@
 #include "common/FileOutcome.h"
 
+#include "common/FileMessages.h"
+#include "texts/ULanguage.h"
+
 #include <QDir>
 #include <QtTest>
 
@@ -13,6 +16,7 @@ private slots:
     void message_data();
     void message();
     void atKeepsAllButThePath();
+    void windowsShowALinkToNothing();
 };
 
 void TestFileOutcome::message_data() {
@@ -34,6 +38,10 @@ void TestFileOutcome::message_data() {
         << int(FileOutcome::TooLarge) << "the HART bank would exceed 8192 bytes";
     QTest::newRow("unreadable") << FileOutcome::unreadable(path, EACCES)
                                 << int(FileOutcome::Unreadable) << "Permission denied";
+    QTest::newRow("unreadable, own detail")
+        << FileOutcome::unreadable(path, ENOENT,
+                                   QStringLiteral("a link to a file that is not there"))
+        << int(FileOutcome::Unreadable) << "a link to a file that is not there";
     QTest::newRow("parser fault")
         << FileOutcome::malformed(path, QStringLiteral("Opening and ending tag mismatch."), 3, 9)
         << int(FileOutcome::Malformed) << "Opening and ending tag mismatch. (line 3, column 9)";
@@ -73,6 +81,17 @@ void TestFileOutcome::atKeepsAllButThePath() {
     QCOMPARE(named.path(), QStringLiteral("/x/HART_Variables.xml"));
     QVERIFY(FileOutcome::done().ok());
     QVERIFY(FileOutcome::done().reason().isEmpty());
+}
+
+void TestFileOutcome::windowsShowALinkToNothing() {
+    // Not the text of ENOENT, which would read as a missing file.
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    const FileOutcome link =
+        FileOutcome::unreadable(QStringLiteral("/x/ParGen.xml"), ENOENT,
+                                QStringLiteral("a link to a file that is not there"));
+    QCOMPARE(FileMessages::reason(link, texts),
+             QStringLiteral("a link to a file that is not there"));
 }
 
 QTEST_GUILESS_MAIN(TestFileOutcome)

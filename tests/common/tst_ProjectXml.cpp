@@ -194,6 +194,15 @@ void TestProjectXml::readBytesBounds_data() {
     QTest::newRow("device") << "device" << int(FileOutcome::NotRegularFile) << "not a regular file";
     QTest::newRow("path through a file")
         << "through file" << int(FileOutcome::Unreadable) << "Not a directory";
+    // A link is never taken for a file that is not there, wherever it points.
+    QTest::newRow("dangling link")
+        << "dangling link" << int(FileOutcome::Unreadable) << "a link to a file that is not there";
+    QTest::newRow("link into a missing folder")
+        << "link into missing folder" << int(FileOutcome::Unreadable)
+        << "a link to a file that is not there";
+    QTest::newRow("link to a dangling link")
+        << "link to dangling link" << int(FileOutcome::Unreadable)
+        << "a link to a file that is not there";
 }
 
 void TestProjectXml::readBytesBounds() {
@@ -218,6 +227,17 @@ void TestProjectXml::readBytesBounds() {
     } else if (file == QLatin1String("through file")) {
         QVERIFY(TestFiles::write(path, "x"));
         path += QStringLiteral("/g.xml");
+    } else if (file.contains(QLatin1String("link"))) {
+        const QString target = file == QLatin1String("link into missing folder")
+                                   ? dir.filePath(QStringLiteral("no/g.xml"))
+                                   : dir.filePath(QStringLiteral("g.xml"));
+        QVERIFY(QFile::link(target, file == QLatin1String("link to dangling link")
+                                        ? dir.filePath(QStringLiteral("h.xml"))
+                                        : path));
+        if (file == QLatin1String("link to dangling link"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("h.xml")), path));
+        if (!QFileInfo(path).isSymbolicLink())
+            QSKIP("no symbolic links for a normal user here (Windows makes a shortcut file)");
     }
     QByteArray bytes;
     const FileOutcome read = ProjectXml::readBytes(path, limit, bytes);

@@ -62,6 +62,11 @@ void TestCliBuild::failures_data() {
         << QStringList{"conf"} << "broken_pargen" << 1
         << "quorvin-cli: %1: Opening and ending tag mismatch. (line 2, column 30)\n"
         << "conf/ParGen.xml";
+    QTest::newRow("station name the bank cannot hold")
+        << QStringList{"conf"} << "station_unstorable" << 1
+        << QString::fromUtf8("quorvin-cli: %1: station name \"станция-1\" holds characters the "
+                             "converter cannot store\n")
+        << "conf/ParGen.xml";
 }
 
 void TestCliBuild::failures() {

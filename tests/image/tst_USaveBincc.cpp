@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
+#include "pargen/ParGenFile.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -22,6 +23,8 @@ private slots:
     void hartFileShapes();
     void malformedXmlStops_data();
     void malformedXmlStops();
+    void stationName_data();
+    void stationName();
     void rebuildStartsFromScratch();
     void hartBankMustFitItsBuffer();
     void saveCreatesBinFolder();
@@ -260,6 +263,58 @@ void TestUSaveBincc::malformedXmlStops() {
     QVERIFY2(built.reason().endsWith(position), qPrintable(built.message()));
     QCOMPARE(image.Bank1_Length, 0);
     QCOMPARE(image.Bank2_Length, 0);
+}
+
+// The field holds one byte per character: a name with a character beyond U+00FF stops the
+// build (from the files and from their bytes alike) instead of reaching the bank cut to 8 bits.
+void TestUSaveBincc::stationName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("hex"); // the 16 bytes at 0x050; empty when refused
+    QTest::newRow("Cyrillic") << QStringLiteral("станция-1") << QByteArray();
+    QTest::newRow("U+0100, the first beyond a byte") << QStringLiteral("plc\u0100") << QByteArray();
+    QTest::newRow("beyond the BMP") << QStringLiteral("plc\U0001F600") << QByteArray();
+    QTest::newRow("U+FFFD among ASCII") << QStringLiteral("plc-\uFFFD-1") << QByteArray();
+    QTest::newRow("unstorable beyond the 16th")
+        << QStringLiteral("station-name-of-ж") << QByteArray();
+    QTest::newRow("ASCII") << QStringLiteral("plc-1.hall")
+                           << QByteArray("706c632d312e68616c6c000000000000");
+    QTest::newRow("Latin-1, one byte each")
+        << QStringLiteral("caf\u00E9\u00FF") << QByteArray("636166e9ff0000000000000000000000");
+    QTest::newRow("16 characters fill the field")
+        << QStringLiteral("abcdefghijklmnop") << QByteArray("6162636465666768696a6b6c6d6e6f70");
+    QTest::newRow("longer: cut to 16")
+        << QStringLiteral("abcdefghijklmnopq") << QByteArray("6162636465666768696a6b6c6d6e6f70");
+    QTest::newRow("tab") << QStringLiteral("a\tb")
+                         << QByteArray("61096200000000000000000000000000");
+}
+
+void TestUSaveBincc::stationName() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, hex);
+    ParGenFile values;
+    values.setText(ParGenFile::PROFINET_NAME_STA, name);
+    QVERIFY(TestFiles::write(parGen(), values.toXml()));
+    ConfigurationImage image;
+    const FileOutcome built = image.Compile_Banks(parGen(), hartVariables());
+    ConfigurationImage fromBytes;
+    const FileOutcome compiled = fromBytes.compileXml(values.toXml(), std::nullopt);
+    if (hex.isEmpty()) {
+        const QString reason =
+            QStringLiteral("station name \"%1\" holds characters the converter cannot store")
+                .arg(name);
+        QCOMPARE(built.what(), FileOutcome::Malformed);
+        QCOMPARE(built.message(),
+                 QDir::toNativeSeparators(parGen()) + QStringLiteral(": ") + reason);
+        QCOMPARE(image.Bank1_Length, 0);
+        QCOMPARE(compiled.what(), FileOutcome::Malformed);
+        QCOMPARE(compiled.message(), QStringLiteral("ParGen.xml: ") + reason);
+        QCOMPARE(fromBytes.Bank1_Length, 0);
+    } else {
+        QVERIFY2(built, qPrintable(built.message()));
+        QVERIFY2(compiled, qPrintable(compiled.message()));
+        QCOMPARE(image.bank1().mid(0x050, 16).toHex(), hex);
+        QCOMPARE(fromBytes.bank1(), image.bank1());
+    }
 }
 
 // One object builds project after project; nothing of an earlier build survives.
