@@ -2,6 +2,7 @@
 #include "image/BankDecoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Cli {
@@ -85,6 +86,14 @@ QString configurationFolder(Io& io, const QString& word, int* exitCode) {
         return QString();
     }
     return folder;
+}
+
+int writeStdout(Io& io, const QByteArray& bytes) {
+    io.out.flush();
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        return fail(io, QStringLiteral("cannot write to stdout: ") + out.errorString());
+    return Ok;
 }
 
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode) {

@@ -88,6 +88,10 @@ void warn(Io& io, const QString& message);
 // empty text.
 QString configurationFolder(Io& io, const QString& word, int* exitCode);
 
+// Writes bytes unchanged to stdout, after what io.out holds so far: what "-" as the output file
+// means for the commands that write one file. Returns Ok, or Failed after the failure.
+int writeStdout(Io& io, const QByteArray& bytes);
+
 // The first step of the commands that read a device's banks (inspect, restore): the bank files
 // of a bank folder or of a configuration folder's bin/, after the folder check above. False
 // (with *exitCode set and the failure printed) when either cannot be read.

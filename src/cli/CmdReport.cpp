@@ -6,20 +6,40 @@
 // or an HTML file by its suffix. main() runs this command under a QGuiApplication (offscreen).
 int cmdReport(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("pdf or html: the form of the report on stdout (OUT \"-\")."),
+        QStringLiteral("pdf|html"));
+    line.addOption(format);
     line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
     line.addPositional(QStringLiteral("OUT"),
-                       QStringLiteral("The report file to write, ending in .pdf or .html."));
+                       QStringLiteral("The report file to write, ending in .pdf or .html; \"-\" "
+                                      "for stdout with --format."));
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
     const QString out = line.positional().at(1);
-    if (!CommissioningReport::isReportFile(out))
+    const bool toStdout = out == QLatin1String("-");
+    const QString form = line.value(format);
+    if (toStdout && form != QLatin1String("pdf") && form != QLatin1String("html"))
+        return line.usageError(QStringLiteral("-: the report on stdout needs --format pdf|html"));
+    if (!toStdout && line.isSet(format))
+        return line.usageError(QStringLiteral("--format: only with OUT \"-\"; a file's form is "
+                                              "its suffix"));
+    if (!toStdout && !CommissioningReport::isReportFile(out))
         return line.usageError(Cli::printable(out) + QStringLiteral(": OUT ends in .pdf or .html"));
     const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
     if (folder.isEmpty())
         return rc;
     LangTexts texts;
     texts.Set_Default_Texts();
+    if (toStdout) {
+        CommissioningReport report;
+        const FileOutcome collected = report.collect(folder, texts);
+        if (!collected)
+            return Cli::fail(io, collected);
+        return Cli::writeStdout(io, form == QLatin1String("pdf") ? report.pdf() : report.html());
+    }
     const FileOutcome written = CommissioningReport::write(folder, out, texts);
     return written ? Cli::Ok : Cli::fail(io, written);
 }

@@ -41,8 +41,10 @@ const Cli::Command Commands[] = {
      "Writes the configuration files that build the banks of FOLDER again.", cmdRestore},
     {"diff", "diff A B",
      "Lists the differences between two configuration or bank folders (exit 1 when any).", cmdDiff},
-    {"report", "report CONFIG_DIR OUT",
-     "Writes the commissioning report of a configuration as OUT (.pdf or .html).", cmdReport},
+    {"report", "report CONFIG_DIR OUT [--format pdf|html]",
+     "Writes the commissioning report of a configuration as OUT (.pdf or .html, or - for "
+     "stdout with --format).",
+     cmdReport},
 };
 
 const Cli::Command* findCommand(const QString& name) {

@@ -15,6 +15,10 @@ int inspect(const QString& path, Target* target) {
     const QFileInfo info(path);
     target->path =
         info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    // A link that leads to something without a path of its own (/dev/stderr on a pipe leads
+    // to "pipe:[1234]") is no file to replace.
+    if (target->path.isEmpty())
+        return NotRegularFile;
     target->folder = QFileInfo(target->path).absolutePath();
     struct stat old {};
     if (::stat(QFile::encodeName(target->path).constData(), &old) != 0)

@@ -15,6 +15,9 @@ class TestCliFiles : public QObject {
 private slots:
     void writers_data();
     void writers();
+    void oddTargets_data();
+    void oddTargets();
+    void stdoutForOneFile();
     void missingConfigurationFolder_data();
     void missingConfigurationFolder();
     void unreadableConfiguration_data();
@@ -194,6 +197,108 @@ void TestCliFiles::writers() {
     }
 }
 
+void TestCliFiles::oddTargets_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // "fifo", "link to fifo", "device", "link to device"
+    for (const char* command : {"gsdml", "export-csv", "report", "job", "build"}) {
+        for (const char* target : {"fifo", "link to fifo", "device", "link to device"})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2").arg(QLatin1String(command), QLatin1String(target))))
+                << QString::fromLatin1(command) << QString::fromLatin1(target);
+    }
+}
+
+void TestCliFiles::oddTargets() {
+    // A FIFO or a device where a writer's file goes, directly or through a link: refused at
+    // once (nobody reads the FIFO, so opening it would hang), named as given, and left as it
+    // was.
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("conf"));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/ParGen.xml"), ParGen));
+    QString file; // where the command writes
+    QStringList args{command, config};
+    if (command == QLatin1String("gsdml")) {
+        file = dir.filePath(QStringLiteral("G.xml"));
+        args << file;
+    } else if (command == QLatin1String("export-csv")) {
+        file = dir.filePath(QStringLiteral("t.csv"));
+        args << file;
+    } else if (command == QLatin1String("report")) {
+        file = dir.filePath(QStringLiteral("r.html"));
+        args << file;
+    } else if (command == QLatin1String("job")) {
+        file = dir.filePath(QStringLiteral("Ethernet_Update.xml"));
+        args << dir.path() << QStringLiteral("--ip") << QStringLiteral("192.168.2.205");
+    } else {
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/bin")));
+        file = config + QStringLiteral("/bin/bank1.bin");
+    }
+    const bool throughLink = target.startsWith(QLatin1String("link"));
+    const QString odd = throughLink ? dir.filePath(QStringLiteral("odd")) : file;
+    if (target.endsWith(QLatin1String("fifo"))) {
+        if (!makeFifo(odd))
+            QSKIP("no FIFOs in the file system here");
+    } else if (!makeDevice(odd)) {
+        QSKIP("making a device node needs root on Linux");
+    }
+    if (throughLink && !QFile::link(odd, file))
+        QSKIP("no symbolic links here");
+    const Run run = cli(args);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("quorvin-cli: %1: not a regular file\n")
+                          .arg(QDir::toNativeSeparators(file)));
+    const QFileInfo after(odd);
+    QVERIFY(!after.isFile() && after.exists());
+    if (throughLink)
+        QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QStringList{QStringLiteral(".*tmp")},
+                            QDir::Files | QDir::Hidden | QDir::System),
+             QStringList());
+}
+
+void TestCliFiles::stdoutForOneFile() {
+    // "-" is stdout for every command that writes one file; no file named "-" appears.
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), ParGen));
+    CliRun::Options options;
+    options.workingDirectory = dir.path();
+    const CliRun::Result gsdml =
+        CliRun::run({QStringLiteral("gsdml"), dir.path(), QStringLiteral("-")}, options);
+    QCOMPARE(gsdml.exitCode, 0);
+    QCOMPARE(
+        cli({QStringLiteral("gsdml"), dir.path(), dir.filePath(QStringLiteral("G.xml"))}).exitCode,
+        0);
+    QCOMPARE(gsdml.out, TestFiles::read(dir.filePath(QStringLiteral("G.xml"))));
+    const CliRun::Result html =
+        CliRun::run({QStringLiteral("report"), dir.path(), QStringLiteral("-"),
+                     QStringLiteral("--format"), QStringLiteral("html")},
+                    options);
+    QCOMPARE(html.exitCode, 0);
+    QVERIFY(html.out.startsWith("<!DOCTYPE html>"));
+    const CliRun::Result pdf =
+        CliRun::run({QStringLiteral("report"), dir.path(), QStringLiteral("-"),
+                     QStringLiteral("--format"), QStringLiteral("pdf")},
+                    options);
+    QCOMPARE(pdf.exitCode, 0);
+    QVERIFY(pdf.out.startsWith("%PDF-"));
+    QVERIFY(pdf.out.trimmed().endsWith("%%EOF"));
+    // The form of a report on stdout must be said; a file's form is its suffix.
+    QCOMPARE(
+        CliRun::run({QStringLiteral("report"), dir.path(), QStringLiteral("-")}, options).exitCode,
+        2);
+    QCOMPARE(
+        CliRun::run({QStringLiteral("report"), dir.path(), dir.filePath(QStringLiteral("r.html")),
+                     QStringLiteral("--format"), QStringLiteral("pdf")},
+                    options)
+            .exitCode,
+        2);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("-"))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("r.html"))));
+}
+
 void TestCliFiles::missingConfigurationFolder_data() {
     QTest::addColumn<QStringList>("args"); // DIR stands for the missing folder
     const QString dir = QStringLiteral("DIR");
@@ -283,7 +388,7 @@ void TestCliFiles::unreadableConfiguration() {
 
 void TestCliFiles::boundedReading_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("file");   // "nested", "pipe", "device" or "huge"
+    QTest::addColumn<QString>("file");   // "nested", "pipe", "device", "huge" or "dangling"
     QTest::addColumn<QString>("reason"); // what follows "FILE: "
     const QString nested = QStringLiteral("elements nested deeper than 32 levels (line 1, column "
                                           "%1)")
@@ -297,6 +402,9 @@ void TestCliFiles::boundedReading_data() {
                                                  << "not a regular file";
         QTest::newRow(qPrintable(c + " huge")) << c << "huge"
                                                << "larger than 64 MB";
+        // Not taken for a missing file: no defaults, no silent pass.
+        QTest::newRow(qPrintable(c + " dangling link")) << c << "dangling"
+                                                        << "a link to a file that is not there";
     }
 }
 
@@ -317,6 +425,10 @@ void TestCliFiles::boundedReading() {
     } else if (file == QLatin1String("device")) {
         if (!QFile::link(deviceFile(), parGen) || !QFileInfo(parGen).isSymLink())
             QSKIP("no symbolic link to a device here");
+    } else if (file == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.xml")), parGen));
+        if (!QFileInfo(parGen).isSymbolicLink())
+            QSKIP("no symbolic links for a normal user here (Windows makes a shortcut file)");
     } else {
         QVERIFY(TestFiles::write(parGen, ParGen));
         QVERIFY(QFile::resize(parGen, 64 * 1024 * 1024 + 1)); // sparse where the disk can
@@ -333,6 +445,8 @@ void TestCliFiles::boundedReading() {
             run.err,
             QStringLiteral("quorvin-cli: %1: %2\n").arg(QDir::toNativeSeparators(parGen), reason));
     }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bin"))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("G.xml"))));
 }
 
 void TestCliFiles::languageFileBounds_data() {

@@ -8,6 +8,8 @@
 #include "CliRun.h"
 #include "TestFiles.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,8 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void pdfAndHtmlFiles();
+    void valuesArePrintedLiterally_data();
+    void valuesArePrintedLiterally();
     void command_data();
     void command();
 
@@ -61,6 +65,93 @@ const QByteArray ParGen = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2
                           "<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_NAME_STA>gw&amp;1"
                           "</PROFINET_NAME_STA><Web_Pages_User>op</Web_Pages_User></Par_Gen>"
                           "<!--SW_VERSION = 1.001-->";
+
+// The text of each page of a PDF that Qt wrote, in drawing order: each glyph mapped back
+// through its font's ToUnicode table. Texts drawn one after the other run together:
+// "Configurationplant".
+QStringList pdfPages(const QByteArray& pdf) {
+    QHash<QString, QString> objects; // number -> text between "obj" and "endobj"
+    const QString file = QString::fromLatin1(pdf);
+    static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj\n(.*?)\nendobj"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QStringList pageObjects;
+    for (auto m = object.globalMatch(file); m.hasNext();) {
+        const QRegularExpressionMatch o = m.next();
+        objects.insert(o.captured(1), o.captured(2));
+        if (o.captured(2).contains(QRegularExpression(QStringLiteral("/Type /Page[\r\n]"))))
+            pageObjects << o.captured(2);
+    }
+    auto reference = [&objects](const QString& in, const QString& key) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(key + QStringLiteral(" (\\d+) 0 R")).match(in);
+        return objects.value(m.captured(1));
+    };
+    auto stream = [](const QString& in) {
+        const int start = int(in.indexOf(QLatin1String("stream\n"))) + 7;
+        const QByteArray data =
+            in.mid(start, in.lastIndexOf(QLatin1String("endstream")) - start).toLatin1();
+        if (!in.left(start).contains(QLatin1String("/FlateDecode")))
+            return data;
+        const quint32 guess = quint32(data.size()) * 4;
+        const char size[4] = {char(guess >> 24), char(guess >> 16), char(guess >> 8), char(guess)};
+        return qUncompress(QByteArray(size, 4) + data);
+    };
+    auto hexText = [](const QString& hex) {
+        QString text;
+        for (int i = 0; i + 4 <= hex.size(); i += 4)
+            text += QChar(hex.mid(i, 4).toUShort(nullptr, 16));
+        return text;
+    };
+    static const QRegularExpression range(
+        QStringLiteral("<(\\w+)> <(\\w+)> (?:\\[([^\\]]*)\\]|<(\\w+)>)"));
+    static const QRegularExpression hexString(QStringLiteral("<(\\w*)>"));
+    static const QRegularExpression drawing(QStringLiteral("/(\\w+) [\\d.]+ Tf|<(\\w*)> Tj"));
+    QStringList pages;
+    for (const QString& page : pageObjects) {
+        QHash<QString, QHash<int, QString>> fonts; // resource name -> glyph -> text
+        const QString resources = reference(page, QStringLiteral("/Resources"));
+        const QString fontList =
+            resources.section(QLatin1String("/Font <<"), 1).section(QLatin1String(">>"), 0, 0);
+        for (auto f =
+                 QRegularExpression(QStringLiteral("/(\\w+) (\\d+) 0 R")).globalMatch(fontList);
+             f.hasNext();) {
+            const QRegularExpressionMatch font = f.next();
+            const QString cmap = QString::fromLatin1(
+                stream(reference(objects.value(font.captured(2)), QStringLiteral("/ToUnicode"))));
+            QHash<int, QString>& glyphs = fonts[font.captured(1)];
+            for (auto r = range.globalMatch(cmap); r.hasNext();) {
+                const QRegularExpressionMatch m = r.next();
+                const int first = m.captured(1).toInt(nullptr, 16);
+                const int last = m.captured(2).toInt(nullptr, 16);
+                if (!m.captured(4).isEmpty()) {
+                    const QString start = hexText(m.captured(4));
+                    for (int g = first; g <= last; ++g)
+                        glyphs[g] =
+                            QString(start.chopped(1)) + QChar(start.back().unicode() + (g - first));
+                    continue;
+                }
+                int g = first;
+                for (auto u = hexString.globalMatch(m.captured(3)); u.hasNext() && g <= last;)
+                    glyphs[g++] = hexText(u.next().captured(1));
+            }
+        }
+        QString text;
+        const QHash<int, QString>* glyphs = nullptr;
+        const QString content = QString::fromLatin1(stream(reference(page, "/Contents")));
+        for (auto d = drawing.globalMatch(content); d.hasNext();) {
+            const QRegularExpressionMatch m = d.next();
+            if (!m.captured(1).isEmpty()) {
+                glyphs = &fonts[m.captured(1)];
+                continue;
+            }
+            for (int i = 0; glyphs && i + 4 <= m.captured(2).size(); i += 4)
+                text += glyphs->value(m.captured(2).mid(i, 4).toInt(nullptr, 16));
+        }
+        // Ligatures ("fi") as their letters; the blank's glyph is listed as a tab.
+        pages << text.normalized(QString::NormalizationForm_KC).replace(QLatin1Char('\t'), ' ');
+    }
+    return pages;
+}
 
 bool build(const QString& folder) {
     ConfigurationImage image;
@@ -200,6 +291,65 @@ void TestReport::pdfAndHtmlFiles() {
     QVERIFY(!QFileInfo::exists(m_dir->filePath("no")));
 }
 
+void TestReport::valuesArePrintedLiterally_data() {
+    QTest::addColumn<QString>("name"); // the configuration's folder
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("mnemonic"); // of row 1
+    QTest::newRow("name as the picture's place") << "[[data-area-picture]]"
+                                                 << "gw1"
+                                                 << "PV";
+    QTest::newRow("value as the picture's place") << "plant"
+                                                  << "[[data-area-picture]]"
+                                                  << "PV";
+    QTest::newRow("placeholders of a format") << "plant %1 %2"
+                                              << "%1"
+                                              << "%1 %2";
+}
+
+// A name or value is printed as it is, in the HTML and in the PDF, whatever it looks like: the
+// picture stays on the data-area page, the page footers keep the name.
+void TestReport::valuesArePrintedLiterally() {
+    QFETCH(QString, name);
+    QFETCH(QString, station);
+    QFETCH(QString, mnemonic);
+    const QString folder = m_dir->filePath(name);
+    QVERIFY(TestFiles::write(folder + "/ParGen.xml",
+                             QByteArray(ParGen).replace("gw&amp;1", station.toUtf8())));
+    QVERIFY(TestFiles::write(folder + "/HART_Variables.xml",
+                             rules(6).replace("M1 &lt;x&gt;", mnemonic.toUtf8())));
+    CommissioningReport report;
+    QVERIFY(report.collect(folder, m_texts));
+
+    const QString page = QString::fromUtf8(report.html());
+    for (const QString& part : {"<title>Commissioning report: " + name.toHtmlEscaped() + "</title>",
+                                "Configuration</td><td>" + name.toHtmlEscaped() + "</td>",
+                                "Name of station</td><td>" + station.toHtmlEscaped() + "</td>",
+                                "<td>" + mnemonic.toHtmlEscaped() + "</td></tr>",
+                                QStringLiteral("(bytes 0 to 1439)</h2>\n<p><svg ")}) {
+        QVERIFY2(page.contains(part), qPrintable(part));
+    }
+    QCOMPARE(page.count(QStringLiteral("<svg ")), 1);
+
+    // Parameters, the data area, the rules.
+    const QStringList pages = pdfPages(report.pdf());
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(pages[0].contains("Configuration" + name), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains("Name of station" + station), qPrintable(pages[0]));
+    // Row 1 ends in TimeOut and Mnemonic.
+    QVERIFY2(pages[2].contains("None500" + mnemonic + "2Y"), qPrintable(pages[2]));
+    for (int i = 0; i < pages.size(); ++i) {
+        QVERIFY2(pages[i].endsWith(name + QStringLiteral(" - page %1 of 3").arg(i + 1)),
+                 qPrintable(pages[i]));
+        QCOMPARE(pages[i].contains(QLatin1String("Position used by more than one rule")), i == 1);
+    }
+    // The picture (the marks 1+, 5 and 6, the axis 0, 4, 8 ..., the key) stands between the
+    // data area's heading and the note under it.
+    QVERIFY2(pages[1].startsWith(QLatin1String("PROFINET data area (bytes 0 to 1439)1+56048")),
+             qPrintable(pages[1]));
+    QVERIFY2(pages[1].contains(QLatin1String("more than one ruleOutside the data area")),
+             qPrintable(pages[1]));
+}
+
 void TestReport::command_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
@@ -209,10 +359,11 @@ void TestReport::command_data() {
                          << "";
     QTest::newRow("html") << QStringList{"plant", "out.html"} << 0 << ""
                           << "";
-    QTest::newRow("other suffix") << QStringList{"plant", "out.txt"} << 2
-                                  << "quorvin-cli: %1: OUT ends in .pdf or .html\n"
-                                     "usage: quorvin-cli report CONFIG_DIR OUT\n"
-                                  << "out.txt";
+    QTest::newRow("other suffix")
+        << QStringList{"plant", "out.txt"} << 2
+        << "quorvin-cli: %1: OUT ends in .pdf or .html\n"
+           "usage: quorvin-cli report CONFIG_DIR OUT [--format pdf|html]\n"
+        << "out.txt";
     QTest::newRow("missing folder") << QStringList{"missing", "out.pdf"} << 1
                                     << "quorvin-cli: %1: no such configuration folder\n"
                                     << "missing";

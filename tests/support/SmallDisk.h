@@ -52,6 +52,11 @@ QString nonRegularFile(const QString& folder);
 // Makes a FIFO at path; false where the platform has none in its file system (Windows).
 bool makeFifo(const QString& path);
 
+// Makes a character device at path that behaves as /dev/null, for tests of what a writer does
+// with a device in a file's place without going near the system's own; false where that cannot
+// be done (not root, Windows).
+bool makeDevice(const QString& path);
+
 // A device to read from: /dev/zero on Linux, NUL on Windows. Never written to.
 QString deviceFile();
 

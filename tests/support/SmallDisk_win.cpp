@@ -23,6 +23,10 @@ bool makeFifo(const QString&) {
     return false;
 }
 
+bool makeDevice(const QString&) {
+    return false;
+}
+
 QString deviceFile() {
     return QStringLiteral("NUL");
 }
