@@ -13,12 +13,7 @@ namespace {
 // Answers larger than this are no version text; reading stops and the request fails.
 constexpr qsizetype MaxAnswerBytes = 64 * 1024;
 
-// What is known about an HTTP answer from the bytes received so far.
-struct Parsed {
-    enum State { Incomplete, Complete, Failed } state = Incomplete;
-    QByteArray body;
-    QString failure;
-};
+using Parsed = VersionCheck::Parsed;
 
 Parsed failed(const QString& failure) {
     Parsed result;
@@ -35,12 +30,18 @@ QString closedEarly(const QByteArray& bytes) {
     return QStringLiteral("the connection closed before the answer was complete");
 }
 
-// Reads "HTTP/1.x 200 OK\r\nHeader: value\r\n...\r\n\r\nbody". closed tells whether the
-// server has ended the connection (the end of the body when no Content-Length is given).
-//   "HTTP/1.0 200 OK\r\n\r\nVER. 1.002", closed     -> Complete, "VER. 1.002"
-//   "HTTP/1.1 404 Not Found\r\n\r\n"                -> Failed, "HTTP status 404"
-//   "HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nVER. 1.002", open -> Incomplete
-Parsed parseAnswer(const QByteArray& bytes, bool closed) {
+// "5 s", or "300 ms" for a time that is no whole number of seconds.
+QString duration(int ms) {
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+bool httpAddress(const QUrl& url) {
+    return url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty();
+}
+
+} // namespace
+
+VersionCheck::Parsed VersionCheck::parseAnswer(const QByteArray& bytes, bool closed) {
     Parsed result;
     qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
     qsizetype bodyStart = headerEnd + 4;
@@ -93,17 +94,6 @@ Parsed parseAnswer(const QByteArray& bytes, bool closed) {
     }
     return result;
 }
-
-// "5 s", or "300 ms" for a time that is no whole number of seconds.
-QString duration(int ms) {
-    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
-}
-
-bool httpAddress(const QUrl& url) {
-    return url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty();
-}
-
-} // namespace
 
 VersionCheck::VersionCheck(QString base, int timeoutMs)
     : m_base(std::move(base)), m_timeoutMs(timeoutMs) {}

@@ -43,6 +43,19 @@ public:
     static Verdict judge(const QString& answer);
     static bool isNewer(const QString& answer) { return judge(answer) == Verdict::Newer; }
 
+    // What the bytes received so far say about the answer.
+    struct Parsed {
+        enum State { Incomplete, Complete, Failed } state = Incomplete;
+        QByteArray body;
+        QString failure; // empty unless Failed
+    };
+    // Reads "HTTP/1.x 200 OK\r\nHeader: value\r\n...\r\n\r\nbody". closed tells whether the
+    // server has ended the connection (the end of the body when no Content-Length is given).
+    //   "HTTP/1.0 200 OK\r\n\r\nVER. 1.002", closed     -> Complete, "VER. 1.002"
+    //   "HTTP/1.1 404 Not Found\r\n\r\n"                -> Failed, "HTTP status 404"
+    //   "HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nVER. 1.002", open -> Incomplete
+    static Parsed parseAnswer(const QByteArray& bytes, bool closed);
+
     // The bytes sent to the site: an HTTP/1.0 GET of the version query with the Host,
     // Accept and User-Agent headers.
     static QByteArray request(const QString& hostHeader);
