@@ -33,7 +33,14 @@ int replace(const QString& from, const QString& to);
 // the old content reachable.
 bool link(const QString& existing, const QString& newName);
 
-void remove(const QString& path);
+// Removes the file at path; 0 when it is gone, also when it was not there.
+int remove(const QString& path);
+
+// Waits for and holds the lock of folder that every save and settle in that folder takes, so
+// that no settle touches the files of a save still running. Released by unlockFolder or when
+// the process ends (also by a kill). 0 when the folder cannot be locked.
+quintptr lockFolder(const QString& folder);
+void unlockFolder(quintptr lock);
 
 // Makes the renames in folder durable, where the platform needs a step of its own for that.
 void syncFolder(const QString& folder);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,8 +76,29 @@ bool link(const QString& existing, const QString& newName) {
                   QFile::encodeName(newName).constData()) == 0;
 }
 
-void remove(const QString& path) {
-    ::unlink(QFile::encodeName(path).constData());
+int remove(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+quintptr lockFolder(const QString& folder) {
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    while (::flock(dir, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(dir);
+            return 0;
+        }
+    }
+    return quintptr(dir) + 1;
+}
+
+void unlockFolder(quintptr lock) {
+    if (lock)
+        ::close(int(lock - 1)); // closing the descriptor releases the lock
 }
 
 void syncFolder(const QString& folder) {

@@ -3,6 +3,7 @@
 #include "common/SystemError.h"
 #include "common/WinPath.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QThread>
 
@@ -105,8 +106,36 @@ bool link(const QString& existing, const QString& newName) {
                            nullptr) != 0;
 }
 
-void remove(const QString& path) {
-    DeleteFileW(WinPath::native(path).c_str());
+int remove(const QString& path) {
+    if (DeleteFileW(WinPath::native(path).c_str()))
+        return 0;
+    const int error = SystemError::last();
+    return error == ENOENT ? 0 : error;
+}
+
+quintptr lockFolder(const QString& folder) {
+    // A named mutex per folder: the system releases it (abandoned) when its owner is killed.
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(folder).absoluteFilePath().toLower().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    const std::wstring name = L"Local\\Quorvin-save-" + QString::fromLatin1(key).toStdWString();
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex)
+        return 0;
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return 0;
+    }
+    return quintptr(mutex);
+}
+
+void unlockFolder(quintptr lock) {
+    if (!lock)
+        return;
+    ReleaseMutex(HANDLE(lock));
+    CloseHandle(HANDLE(lock));
 }
 
 void syncFolder(const QString&) {

@@ -52,6 +52,9 @@ FileOutcome load(const QString& path, HartVariableTable& table, int* ignoredRows
     table.clear();
     if (ignoredRows)
         *ignoredRows = 0;
+    const FileOutcome settled = SafeSave::settle(path);
+    if (!settled)
+        return settled;
     QByteArray bytes;
     const FileOutcome read = ProjectXml::readBytes(path, ProjectXml::MaxFileSize, bytes);
     if (!read)

@@ -425,6 +425,11 @@ FileOutcome ConfigurationImage::Compile_Banks(const QString& fileParGen,
     Bank2_Length = 0;
     Init_Parameter_Block();
     Init_Hart_Bank();
+    for (const QString& path : {fileParGen, fileHartVariables}) {
+        const FileOutcome settled = SafeSave::settle(path);
+        if (!settled)
+            return settled;
+    }
     const FileOutcome parGen = Load_Par_Gen(fileParGen);
     if (!parGen)
         return parGen;

@@ -102,6 +102,9 @@ ParGenFile ParGenFile::fromDocument(const QDomDocument& doc) {
 }
 
 FileOutcome ParGenFile::load(const QString& path, ParGenFile& values) {
+    const FileOutcome settled = SafeSave::settle(path);
+    if (!settled)
+        return settled;
     QDomDocument doc;
     const FileOutcome read = ProjectXml::loadDocument(path, doc);
     if (read.what() == FileOutcome::Missing)

@@ -123,6 +123,14 @@ QByteArray build(const Settings& settings) {
 }
 
 FileOutcome write(const QString& path, const Settings& settings) {
+    // The banks the job names are settled first, so the updater never gets half a pair.
+    if (imagesOf(settings.option).contains(ParameterBlock)) {
+        for (const Image bank : {ParameterBlock, HartBank}) {
+            const FileOutcome settled = SafeSave::settle(imageFile(bank, settings));
+            if (!settled)
+                return settled;
+        }
+    }
     return SafeSave::write(path, build(settings));
 }
 

@@ -20,6 +20,9 @@ private slots:
     void readOnlyDisk();
     void pairOnFullDisk();
     void pairReplacesBoth();
+    void settlesKilledPair_data();
+    void settlesKilledPair();
+    void settlesRemovalAndNextSaveCleansUp();
     void followsLink();
     void neverReplacesPipeOrDevice();
 };
@@ -175,6 +178,109 @@ void TestSafeSave::pairReplacesBoth() {
     QCOMPARE(TestFiles::read(bank1), QByteArray("new1"));
     QCOMPARE(folderEntries(dir.path()),
              (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+}
+
+// The steps of a pair replacement in the order they run; a kill stops it after any of them.
+enum PairStep {
+    StagingSecond,  // the second temporary file half written
+    Staged,         // both temporary files written and synced
+    BackupLinked,   // the old first file has a second name
+    JournalStaging, // the journal half written under its temporary name
+    JournalWritten,
+    FirstRenamed,
+    SecondRenamed,
+    JournalRemoved,
+    WayBack, // the second rename failed: the journal now puts the old first file back
+};
+
+void TestSafeSave::settlesKilledPair_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("becomesNew");
+    QTest::newRow("second temporary half written") << int(StagingSecond) << false;
+    QTest::newRow("both staged") << int(Staged) << false;
+    QTest::newRow("backup linked") << int(BackupLinked) << false;
+    QTest::newRow("journal half written") << int(JournalStaging) << false;
+    QTest::newRow("journal written") << int(JournalWritten) << true;
+    QTest::newRow("first renamed") << int(FirstRenamed) << true;
+    QTest::newRow("second renamed") << int(SecondRenamed) << true;
+    QTest::newRow("journal removed") << int(JournalRemoved) << true;
+    QTest::newRow("way back, first restored") << int(WayBack) << false;
+}
+
+// The folder as a kill after each step leaves it: settling the two files, in either order, gives
+// one whole pair and nothing else in the folder.
+void TestSafeSave::settlesKilledPair() {
+    QFETCH(int, step);
+    QFETCH(bool, becomesNew);
+    QTemporaryDir dir;
+    const QString bank1 = dir.filePath(QStringLiteral("bank1.bin"));
+    const QString bank2 = dir.filePath(QStringLiteral("bank2.bin"));
+    const QString temp1 = dir.filePath(QStringLiteral(".bank1.bin.0000001a.tmp"));
+    const QString temp2 = dir.filePath(QStringLiteral(".bank2.bin.0000002b.tmp"));
+    const QString backup = dir.filePath(QStringLiteral(".bank1.bin.0000003c.old"));
+    const QString journal = dir.filePath(QStringLiteral(".pair-journal"));
+    QVERIFY(TestFiles::write(bank1, "old1"));
+    QVERIFY(TestFiles::write(bank2, "old2"));
+    QVERIFY(TestFiles::write(temp1, "new1"));
+    QVERIFY(TestFiles::write(temp2, step == StagingSecond ? "ne" : "new2"));
+    if (step >= BackupLinked)
+        QVERIFY(QFile::copy(bank1, backup)); // stands for the hard link
+    if (step == JournalStaging)
+        QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("..pair-journal.0000004d.tmp")),
+                                 ".bank1.bin.0000001a.tmp\tbank1"));
+    if (step >= JournalWritten)
+        QVERIFY(TestFiles::write(journal, ".bank1.bin.0000001a.tmp\tbank1.bin\n"
+                                          ".bank2.bin.0000002b.tmp\tbank2.bin\n"));
+    if (step >= FirstRenamed)
+        QVERIFY(QFile::remove(bank1) && QFile::rename(temp1, bank1));
+    if (step >= SecondRenamed && step != WayBack)
+        QVERIFY(QFile::remove(bank2) && QFile::rename(temp2, bank2));
+    if (step >= JournalRemoved && step != WayBack)
+        QVERIFY(QFile::remove(journal));
+    if (step == WayBack) {
+        QVERIFY(QFile::remove(journal));
+        QVERIFY(TestFiles::write(journal, ".bank1.bin.0000003c.old\tbank1.bin\n"));
+    }
+
+    // A reader settles each file it reads; the first settle finishes the pair.
+    QVERIFY(SafeSave::settle(step % 2 ? bank1 : bank2));
+    QCOMPARE(TestFiles::read(bank1), QByteArray(becomesNew ? "new1" : "old1"));
+    QVERIFY(SafeSave::settle(step % 2 ? bank2 : bank1));
+    QCOMPARE(TestFiles::read(bank1), QByteArray(becomesNew ? "new1" : "old1"));
+    QCOMPARE(TestFiles::read(bank2), QByteArray(becomesNew ? "new2" : "old2"));
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+    // A pair replacement after the settle starts from a clean folder and leaves one.
+    QVERIFY(SafeSave::writePair(bank1, "next1", bank2, "next2"));
+    QCOMPARE(TestFiles::read(bank1) + TestFiles::read(bank2), QByteArray("next1next2"));
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+}
+
+// Restore's pair without ParGen.xml removes it; a kill after the journal still removes it. A
+// single save cleans up what a killed save of the same file left and finishes the pair first.
+void TestSafeSave::settlesRemovalAndNextSaveCleansUp() {
+    QTemporaryDir dir;
+    const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    const QString hart = dir.filePath(QStringLiteral("HART_Variables.xml"));
+    QVERIFY(TestFiles::write(parGen, "old"));
+    QVERIFY(TestFiles::write(hart, "oldh"));
+    QVERIFY(SafeSave::writePair(parGen, std::nullopt, hart, QByteArray("newh")));
+    QVERIFY(!QFileInfo::exists(parGen));
+    QCOMPARE(TestFiles::read(hart), QByteArray("newh"));
+
+    QVERIFY(TestFiles::write(parGen, "old"));
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral(".HART_Variables.xml.0000001a.tmp")),
+                             "killed"));
+    QVERIFY(
+        TestFiles::write(dir.filePath(QStringLiteral(".pair-journal")),
+                         "-\tParGen.xml\n.HART_Variables.xml.0000001a.tmp\tHART_Variables.xml\n"));
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral(".ParGen.xml.0000002b.tmp")), "stale"));
+    QVERIFY(SafeSave::write(parGen, "mine"));
+    QCOMPARE(TestFiles::read(parGen), QByteArray("mine"));
+    QCOMPARE(TestFiles::read(hart), QByteArray("killed"));
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("HART_Variables.xml"), QStringLiteral("ParGen.xml")}));
 }
 
 void TestSafeSave::followsLink() {
