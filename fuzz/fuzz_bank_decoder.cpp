@@ -4,7 +4,6 @@
 
 #include "FuzzSupport.h"
 
-#include "hart/HartVariableFile.h"
 #include "image/BankDecoder.h"
 #include "image/BankLayout.h"
 #include "image/USaveBincc.h"
@@ -129,11 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         return 0;
 
     // What restore writes, built in memory.
-    const std::optional<QByteArray> parGenXml =
-        contents.hasParGenFile ? std::optional<QByteArray>(contents.parGen.toXml()) : std::nullopt;
     ConfigurationImage image;
-    const FileOutcome built =
-        image.compileXml(parGenXml, HartVariableFile::toXml(contents.table()));
+    const FileOutcome built = image.compileXml(contents.parGenXml(), contents.hartXml());
     FUZZ_CHECK(built.ok(), "the values of sound banks build");
     FUZZ_CHECK(image.bank1() == bank1, "sound banks give back bank1.bin byte for byte");
     FUZZ_CHECK(image.bank2() == bank2, "sound banks give back bank2.bin byte for byte");

@@ -87,8 +87,7 @@ int main(int argc, char* argv[]) {
         {"restore check", medianMs(runs,
                                    [&] {
                                        const BankContents c = BankDecoder::decode(bank1, bank2);
-                                       again.compileXml(c.parGen.toXml(),
-                                                        HartVariableFile::toXml(c.table()));
+                                       again.compileXml(c.parGenXml(), c.hartXml());
                                        (void)(again.bank2() == bank2);
                                    })},
         {"report HTML", medianMs(runs,

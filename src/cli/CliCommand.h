@@ -97,6 +97,15 @@ int writeStdout(Io& io, const QByteArray& bytes);
 // (with *exitCode set and the failure printed) when either cannot be read.
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode);
 
+// What check --all finds in a configuration folder, in the editors' own texts: every fault of
+// each file, then every warning.
+struct Finding {
+    QString file; // "HART_Variables.xml"
+    QString message;
+    bool warning = false;
+};
+QList<Finding> checkAll(const QString& folder);
+
 // The text with every control character (below 32 and 127 to 159) written as \xNN, so that
 // nothing the program prints can move the cursor or change the terminal: "a\x1b[2Jb".
 QString printable(const QString& text);

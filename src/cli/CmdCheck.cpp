@@ -24,29 +24,39 @@ const FileCheck FileChecks[] = {
 
 } // namespace
 
-namespace {
-
-// check --all: every fault of every file, then the warnings; exit 1 only for faults.
-int reportAll(const QString& folder, const LangTexts& texts, Cli::Io& io) {
+QList<Cli::Finding> Cli::checkAll(const QString& folder) {
+    LangTexts texts;
+    texts.Set_Default_Texts();
     const QString parGen = QLatin1String(ParGenFile::FileName);
     const QString hart = QLatin1String(HartVariableTable::FileName);
-    QStringList faults;
-    QStringList warnings;
     const ParGenRules::FileReport parGenReport =
         ParGenRules::checkFileAll(folder + '/' + parGen, texts);
-    for (const QString& message : parGenReport.faults)
-        faults << parGen + QStringLiteral(": ") + message;
-    for (const QString& message : parGenReport.warnings)
-        warnings << parGen + QStringLiteral(": warning: ") + message;
-    const HartVariableRules::FileReport report =
+    const HartVariableRules::FileReport hartReport =
         HartVariableRules::checkFileAll(folder + '/' + hart, texts);
-    for (const QString& message : report.faults)
-        faults << hart + QStringLiteral(": ") + message;
-    for (const QString& message : report.warnings)
-        warnings << hart + QStringLiteral(": warning: ") + message;
-    for (const QString& line : faults + warnings)
-        io.out << Cli::printable(line) << "\n";
-    return faults.isEmpty() ? Cli::Ok : Cli::Failed;
+    QList<Finding> findings;
+    const std::pair<const QString&, const QStringList&> lists[] = {{parGen, parGenReport.faults},
+                                                                   {hart, hartReport.faults},
+                                                                   {parGen, parGenReport.warnings},
+                                                                   {hart, hartReport.warnings}};
+    for (int i = 0; i < 4; ++i) {
+        for (const QString& message : lists[i].second)
+            findings << Finding{lists[i].first, message, i >= 2};
+    }
+    return findings;
+}
+
+namespace {
+
+// check --all: every fault of every file, then "FILE: warning: TEXT"; exit 1 only for faults.
+int reportAll(const QString& folder, Cli::Io& io) {
+    bool failed = false;
+    for (const Cli::Finding& f : Cli::checkAll(folder)) {
+        io.out << Cli::printable(f.file + QStringLiteral(": ") +
+                                 (f.warning ? QStringLiteral("warning: ") : QString()) + f.message)
+               << "\n";
+        failed = failed || !f.warning;
+    }
+    return failed ? Cli::Failed : Cli::Ok;
 }
 
 } // namespace
@@ -74,7 +84,7 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     LangTexts texts;
     texts.Set_Default_Texts();
     if (line.isSet(all))
-        return reportAll(folder, texts, io);
+        return reportAll(folder, io);
     bool failed = false;
     for (const FileCheck& c : FileChecks) {
         const QString name = QLatin1String(c.fileName);

@@ -2,7 +2,9 @@
 #include "image/ImageReadBack.h"
 
 // restore FOLDER CONFIG_DIR [--force]: writes ParGen.xml and HART_Variables.xml into CONFIG_DIR
-// so that building it gives the banks of FOLDER byte for byte.
+// so that building it gives the banks of FOLDER byte for byte. Banks can hold values the editors
+// refuse or would not keep: then one warning for each line of check --all on CONFIG_DIR
+// ("quorvin-cli: warning: ParGen.xml: ..."), exit 0.
 int cmdRestore(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption force(QStringLiteral("force"),
@@ -25,5 +27,7 @@ int cmdRestore(const QStringList& args, Cli::Io& io) {
         return Cli::fail(io, restored.file);
     if (!restored)
         return Cli::fail(io, restored.refusal);
+    for (const Cli::Finding& f : Cli::checkAll(line.positional().at(1)))
+        Cli::warn(io, f.file + QStringLiteral(": ") + f.message);
     return Cli::Ok;
 }

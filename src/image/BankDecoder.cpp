@@ -1,6 +1,7 @@
 #include "image/BankDecoder.h"
 
 #include "common/ProjectXml.h"
+#include "common/SafeSave.h"
 
 #include "image/BankLayout.h"
 #include "image/USaveBincc.h"
@@ -56,11 +57,13 @@ private:
 class Decoder {
 public:
     Decoder(const QByteArray& bank1, const QByteArray& bank2)
-        : m_bank1Data(bank1), m_bank1(bank1), m_bank2(bank2) {}
+        : m_bank1Data(bank1), m_bank2Data(bank2), m_bank1(bank1), m_bank2(bank2) {}
 
     BankContents run() {
         decodeBlock();
         decodeHartBank();
+        if (!m_c.damaged())
+            checkRebuild();
         return std::move(m_c);
     }
 
@@ -253,6 +256,24 @@ private:
                         .arg(nextParams));
     }
 
+    // What restore writes must build these very bytes.
+    void checkRebuild() {
+        ConfigurationImage image;
+        const FileOutcome built = image.compileXml(m_c.parGenXml(), m_c.hartXml());
+        if (!built) {
+            const bool parGen = built.path() == QLatin1String(ParGenFile::FileName);
+            problem(QStringLiteral("%1: its values do not build: %2")
+                        .arg(QLatin1String(parGen ? BankLayout::Bank1FileName
+                                                  : BankLayout::Bank2FileName),
+                             built.reason()));
+            return;
+        }
+        if (image.bank1() != m_bank1Data)
+            problem(QStringLiteral("bank1.bin: its values build other bytes"));
+        if (image.bank2() != m_bank2Data)
+            problem(QStringLiteral("bank2.bin: its values build other bytes"));
+    }
+
     HartVariableRow record(qint64 k, qint64& nextParams) {
         const qint64 at = H::Size + R::Size * k;
         const QString row = QStringLiteral("bank2.bin: row %1: ").arg(k + 1);
@@ -308,6 +329,7 @@ private:
     }
 
     const QByteArray& m_bank1Data;
+    const QByteArray& m_bank2Data;
     Bytes m_bank1;
     Bytes m_bank2;
     QByteArray m_emptyBlock;
@@ -380,11 +402,22 @@ QByteArray BankContents::toOrderedJson() const {
            "\n";
 }
 
-HartVariableTable BankContents::table() const {
-    HartVariableTable t;
-    for (int i = 0; i < rows.size() && i < HartVariableTable::RowCount; ++i)
-        t.row(i + 1) = rows.at(i);
-    return t;
+std::optional<QByteArray> BankContents::parGenXml() const {
+    return hasParGenFile ? std::optional<QByteArray>(parGen.toXml()) : std::nullopt;
+}
+
+QByteArray BankContents::hartXml() const {
+    namespace Format = HartVariablesFormat;
+    ProjectXml::FileBuilder builder(QLatin1String(Format::RootName));
+    QXmlStreamWriter& xml = builder.xml();
+    xml.writeStartElement(QLatin1String(Format::ListName));
+    for (const HartVariableRow& row : rows) {
+        xml.writeEmptyElement(QLatin1String(Format::RowName));
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
+            xml.writeAttribute(HartVariableTable::attributeName(c), row.text(c));
+    }
+    xml.writeEndElement();
+    return builder.finish();
 }
 
 namespace BankDecoder {
@@ -413,6 +446,11 @@ FileOutcome readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank
     const QDir dir(banksOf(folder));
     QByteArray* const targets[] = {&bank1, &bank2};
     const char* const names[] = {BankLayout::Bank1FileName, BankLayout::Bank2FileName};
+    for (const char* name : names) {
+        const FileOutcome settled = SafeSave::settle(dir.filePath(QLatin1String(name)));
+        if (!settled)
+            return settled;
+    }
     for (int i = 0; i < 2; ++i) {
         const QString path = dir.filePath(QLatin1String(names[i]));
         // Larger than any bank the builder can write: not a bank file.

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What a pair of bank files holds, given back as the configuration texts that build these
 // bytes, and what is wrong with them. Texts are canonical: numbers in decimal (a 32-bit field
 // that the builder reads as a signed number keeps its sign: 0xFFFFFFFF -> "-1"), the Device
@@ -35,14 +37,19 @@ struct BankContents {
     // The same object as indented JSON text with its keys in file order: the ParGen.xml
     // elements and each row's attributes as the files hold them, then the problems.
     QByteArray toOrderedJson() const;
-    // The rows in a table of 100 slots, rows 1 to N.
-    HartVariableTable table() const;
+    // The files that build these banks, as restore writes them: ParGen.xml (none when the banks
+    // were built without it) and HART_Variables.xml with every row, also beyond the editor's 100
+    // (the builder reads them all).
+    std::optional<QByteArray> parGenXml() const;
+    QByteArray hartXml() const;
 };
 
 namespace BankDecoder {
 
 // Decodes bank1.bin and bank2.bin. Damaged or cut files are read as far as they go; every
-// fault found is a problem, never a crash.
+// fault found is a problem, never a crash. Banks whose texts would not build them again byte for
+// byte are damaged too ("bank2.bin: its values build other bytes"), so that inspect's verdict
+// and restore's refusal are this one result.
 BankContents decode(const QByteArray& bank1, const QByteArray& bank2);
 
 // 0x1234 -> "0x0000001234"; beyond 40 bits more digits; from 2^63 the builder's reader only

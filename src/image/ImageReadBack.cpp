@@ -149,22 +149,14 @@ Outcome compareFolders(const QString& a, const QString& b, QStringList& differen
 
 Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString& configDir,
                 bool force) {
+    // decode() has built these texts again: sound banks are the ones they give back.
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (contents.damaged())
         return Outcome::refused(QStringLiteral("damaged banks are not restored: ") +
                                 contents.problems.join(QStringLiteral("; ")));
-    const std::optional<QByteArray> parGenXml =
-        contents.hasParGenFile ? std::optional<QByteArray>(contents.parGen.toXml()) : std::nullopt;
-    const QByteArray hartXml = HartVariableFile::toXml(contents.table());
-
-    // The values must build these very bytes before anything is written.
-    ConfigurationImage image;
-    const FileOutcome built = image.compileXml(parGenXml, hartXml);
-    if (!built)
-        return built;
-    if (image.bank1() != bank1 || image.bank2() != bank2)
-        return Outcome::refused(QStringLiteral("these banks hold values that no configuration "
-                                               "builds again byte for byte"));
+    const std::optional<QByteArray> parGenXml = contents.parGenXml();
+    // Every row, also beyond the editor's 100: the file the builder reads.
+    const QByteArray hartXml = contents.hartXml();
 
     const QString parGenPath = fileIn(configDir, ParGenFile::FileName);
     const QString hartPath = fileIn(configDir, HartVariableTable::FileName);
@@ -179,18 +171,8 @@ Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString&
     const FileOutcome folder = makeFolder(configDir);
     if (!folder)
         return folder;
-    if (parGenXml) {
-        const FileOutcome saved = contents.parGen.save(parGenPath);
-        if (!saved)
-            return saved;
-    } else if (QFileInfo::exists(parGenPath)) {
-        // Banks built without communication parameters come back only without the file.
-        std::error_code failure;
-        std::filesystem::remove(QFile::encodeName(parGenPath).toStdString(), failure);
-        if (failure)
-            return FileOutcome::cannotWrite(parGenPath, failure.value());
-    }
-    const FileOutcome saved = SafeSave::write(hartPath, hartXml);
+    // One pair: banks built without communication parameters come back without ParGen.xml.
+    const FileOutcome saved = SafeSave::writePair(parGenPath, parGenXml, hartPath, hartXml);
     if (!saved)
         return saved;
     return makeFolder(fileIn(configDir, "bin"));

@@ -1,5 +1,7 @@
 #include "image/BankDecoder.h"
+#include "image/BankLayout.h"
 #include "image/ImageReadBack.h"
+#include "image/USaveBincc.h"
 
 #include "ImageFixtures.h"
 #include "TestFiles.h"
@@ -16,6 +18,9 @@ private slots:
     void damage_data();
     void damage();
     void builtWithoutParGen();
+    void handEditedRestored_data();
+    void handEditedRestored();
+    void unbuildableIsDamaged();
     void mutatedBanksNeverReadOutside();
     void diffLines();
 };
@@ -37,6 +42,19 @@ void reseal(QByteArray& bank1) {
     for (int i = 0; i < 0x7FC; ++i)
         sum += quint8(bank1.at(i));
     putU32(bank1, 0x7FC, sum);
+}
+
+// HART_Variables.xml with count rows, each with these attributes plus its own Device_Address
+// (unless given) and Position.
+QByteArray hartRows(int count, const QByteArray& attributes) {
+    QByteArray xml = "<HART><HART_Variables>";
+    for (int i = 0; i < count; ++i) {
+        xml += "<row " + attributes + " Position=\"" + QByteArray::number(4 * i) + "\"";
+        if (!attributes.contains("Device_Address"))
+            xml += " Device_Address=\"0x" + QByteArray::number(i + 1, 16) + "\"";
+        xml += "/>";
+    }
+    return xml + "</HART_Variables></HART>";
 }
 
 } // namespace
@@ -222,6 +240,63 @@ void TestBankDecoder::builtWithoutParGen() {
                         "Position=\"10\" Swap=\"N\" ConvInt=\"N\" Var_Operation=\"None\" "
                         "TimeOut=\"500\" Mnemonic=\"\"/></HART_Variables></HART>"
                         "<!--SW_VERSION = 1.001-->"));
+}
+
+void TestBankDecoder::handEditedRestored_data() {
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<QByteArray>("hart");
+    QTest::newRow("101 rows") << QByteArray() << hartRows(101, "Enable=\"Y\"");
+    QTest::newRow("enabled row without address")
+        << QByteArray("<Par_Gen/>") << hartRows(3, "Enable=\"Y\" Device_Address=\"\"");
+    QTest::newRow("negative byte count")
+        << QByteArray("<Par_Gen><PROFINET_NB_IN>-5</PROFINET_NB_IN><PROFINET_NB_OUT>-1"
+                      "</PROFINET_NB_OUT></Par_Gen>")
+        << hartRows(1, "Preamble_Count=\"-3\"");
+    QTest::newRow("address beyond 40 bits")
+        << QByteArray("<Par_Gen/>") << hartRows(2, "Device_Address=\"0x123456789ABC\"");
+}
+
+void TestBankDecoder::handEditedRestored() {
+    // Banks that a hand-edited configuration builds are sound, and restore gives back a folder
+    // that builds them again.
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, hart);
+    ConfigurationImage built;
+    QVERIFY(built.compileXml(parGen.isEmpty() ? std::nullopt : std::optional<QByteArray>(parGen),
+                             hart));
+    QCOMPARE(BankDecoder::decode(built.bank1(), built.bank2()).problems, QStringList());
+
+    QTemporaryDir dir;
+    QVERIFY(ImageReadBack::restore(built.bank1(), built.bank2(), dir.path(), false));
+    QCOMPARE(QFileInfo::exists(dir.filePath("ParGen.xml")), !parGen.isEmpty());
+    ConfigurationImage again;
+    QVERIFY(again.Compile_Banks(dir.filePath("ParGen.xml"), dir.filePath("HART_Variables.xml")));
+    QCOMPARE(again.bank1(), built.bank1());
+    QCOMPARE(again.bank2(), built.bank2());
+}
+
+void TestBankDecoder::unbuildableIsDamaged() {
+    // Well laid out, but more records than the builder's buffer holds: no configuration builds
+    // it, so it is a problem and restore refuses it.
+    namespace H = BankLayout::Header;
+    namespace R = BankLayout::Record;
+    const int count = BankLayout::Bank2Capacity / R::Size + 1;
+    QByteArray b2 = bank("gateway_on", "bank2.bin").left(H::Size);
+    putU32(b2, H::VarNumber, quint32(count));
+    putU32(b2, H::VarPlaceAdd, BankLayout::HartBankBase + H::Size);
+    b2.append(QByteArray(qsizetype(count) * R::Size, '\0'));
+    const quint32 params = BankLayout::HartBankBase + quint32(b2.size());
+    for (int k = 0; k < count; ++k)
+        putU32(b2, H::Size + k * R::Size + R::ParamsAdd, params);
+    const QByteArray b1 = bank("gateway_on", "bank1.bin");
+    QCOMPARE(BankDecoder::decode(b1, b2).problems,
+             QStringList{"bank2.bin: its values do not build: the HART bank would exceed 524288 "
+                         "bytes"});
+    QTemporaryDir dir;
+    const ImageReadBack::Outcome refused = ImageReadBack::restore(b1, b2, dir.path(), false);
+    QVERIFY(!refused);
+    QVERIFY(refused.message().startsWith("damaged banks are not restored: bank2.bin: its values"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("HART_Variables.xml")));
 }
 
 void TestBankDecoder::mutatedBanksNeverReadOutside() {

@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "ImageFixtures.h"
 #include "TestFiles.h"
+#include "image/BankLayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +21,9 @@ private slots:
     void restoreGoldenBanks_data();
     void restoreGoldenBanks();
     void restoreRefuses();
+    void restoreHandEdited_data();
+    void restoreHandEdited();
+    void verdictsAgree();
     void diffConfigurations();
     void diffBanks();
     void diffErrors_data();
@@ -32,6 +36,8 @@ private:
     QString shown(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
     // A configuration folder with ParGen.xml and HART_Variables.xml as given.
     void writeConfig(const QString& name, const QByteArray& parGen, const QByteArray& hart);
+    // What restore warns about the configuration folder: each line of check --all on it.
+    QString checkWarnings(const QString& name);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_out;
@@ -56,6 +62,19 @@ QByteArray hart(const QList<QByteArray>& rows) {
     return xml + "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
 }
 
+// HART_Variables.xml with count rows, each with these attributes plus its own Device_Address
+// (unless given) and Position.
+QByteArray hartRows(int count, const QByteArray& attributes) {
+    QByteArray xml = "<HART><HART_Variables>";
+    for (int i = 0; i < count; ++i) {
+        xml += "<row " + attributes + " Position=\"" + QByteArray::number(4 * i) + "\"";
+        if (!attributes.contains("Device_Address"))
+            xml += " Device_Address=\"0x" + QByteArray::number(i + 1, 16) + "\"";
+        xml += "/>";
+    }
+    return xml + "</HART_Variables></HART>";
+}
+
 } // namespace
 
 void TestCliReadBack::init() {
@@ -77,6 +96,14 @@ void TestCliReadBack::writeConfig(const QString& name, const QByteArray& parGen,
                                   const QByteArray& hartXml) {
     QVERIFY(TestFiles::write(path(name + "/ParGen.xml"), parGen));
     QVERIFY(TestFiles::write(path(name + "/HART_Variables.xml"), hartXml));
+}
+
+QString TestCliReadBack::checkWarnings(const QString& name) {
+    run({"check", path(name), "--all"});
+    QString warnings;
+    for (QString line : m_out.split('\n', Qt::SkipEmptyParts))
+        warnings += "quorvin-cli: warning: " + line.replace(": warning: ", ": ") + "\n";
+    return warnings;
 }
 
 void TestCliReadBack::inspectJson() {
@@ -160,7 +187,8 @@ void TestCliReadBack::restoreGoldenBanks_data() {
 void TestCliReadBack::restoreGoldenBanks() {
     QFETCH(QString, fixture);
     QCOMPARE(run({"restore", ImageFixtures::folder(fixture) + "/expected", path("new/conf")}), 0);
-    QCOMPARE(m_err, QString());
+    const QString warnings = m_err;
+    QCOMPARE(warnings, checkWarnings("new/conf"));
     QVERIFY(QFileInfo(path("new/conf/bin")).isDir());
     QCOMPARE(run({"build", path("new/conf")}), 0);
     for (const char* bank : {"bank1.bin", "bank2.bin"})
@@ -186,6 +214,79 @@ void TestCliReadBack::restoreRefuses() {
         m_err,
         QStringLiteral("quorvin-cli: %1: no such configuration folder\n").arg(shown("missing")));
     QCOMPARE(run({"restore", banks}), 2);
+}
+
+void TestCliReadBack::restoreHandEdited_data() {
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("hart");
+    QTest::addColumn<QStringList>("warnings"); // each in the restore's stderr
+    QTest::newRow("101 rows") << ParGenA << hartRows(101, "Enable=\"Y\"")
+                              << QStringList{"HART_Variables.xml: the file holds 1 row beyond the "
+                                             "100th; it is dropped at the next save"};
+    QTest::newRow("enabled row without address")
+        << ParGenA << hartRows(2, "Device_Address=\"\" Enable=\"Y\"")
+        << QStringList(); // restored as address 0, which the editor accepts
+    QTest::newRow("negative byte count")
+        << QByteArray("<Par_Gen><PROFINET_NB_OUT>-1</PROFINET_NB_OUT></Par_Gen>") << hartRows(1, "")
+        << QStringList{"ParGen.xml: Error PROFINET!! Number Bytes Output must be between 0 and "
+                       "1438"};
+    QTest::newRow("address beyond 40 bits")
+        << ParGenA << hartRows(1, "Device_Address=\"0x10000000000\"")
+        << QStringList{"HART_Variables.xml: Error row 1!! Device Address Must be Between 0 and "
+                       "0xFFFFFFFFFF"};
+}
+
+void TestCliReadBack::restoreHandEdited() {
+    // Whatever build makes from a hand-edited folder, inspect finds sound and restore gives back
+    // a folder that builds the same bytes, with a warning for all that check --all reports.
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, hart);
+    QFETCH(QStringList, warnings);
+    writeConfig("conf", parGen, hart);
+    QCOMPARE(run({"build", path("conf")}), 0);
+    QCOMPARE(run({"inspect", path("conf")}), 0);
+    QVERIFY(m_out.endsWith("problems: none\n"));
+    QCOMPARE(run({"restore", path("conf"), path("back")}), 0);
+    const QString restoreErr = m_err;
+    for (const QString& warning : warnings)
+        QVERIFY2(restoreErr.contains("quorvin-cli: warning: " + warning + "\n"),
+                 qPrintable(restoreErr));
+    QCOMPARE(restoreErr, checkWarnings("back"));
+    QCOMPARE(run({"build", path("back")}), 0);
+    for (const char* bank : {"bank1.bin", "bank2.bin"})
+        QCOMPARE(TestFiles::read(path("back/bin/") + bank),
+                 TestFiles::read(path("conf/bin/") + bank));
+}
+
+void TestCliReadBack::verdictsAgree() {
+    // inspect's exit code is restore's: sound banks, damaged banks, and well laid-out banks that
+    // no configuration builds (more records than the builder's buffer).
+    const QString sound = ImageFixtures::folder("gateway_on") + "/expected";
+    QByteArray damaged = ImageFixtures::expected("gateway_on", "bank2.bin");
+    damaged[0x10] = 2;
+    namespace H = BankLayout::Header;
+    namespace R = BankLayout::Record;
+    const int count = BankLayout::Bank2Capacity / R::Size + 1;
+    QByteArray tooMany = ImageFixtures::expected("gateway_on", "bank2.bin").left(H::Size);
+    BankLayout::put(tooMany.data(), H::VarNumber, quint64(count), 4);
+    BankLayout::put(tooMany.data(), H::VarPlaceAdd, BankLayout::HartBankBase + H::Size, 4);
+    tooMany.append(QByteArray(qsizetype(count) * R::Size, '\0'));
+    for (int k = 0; k < count; ++k)
+        BankLayout::put(tooMany.data(), H::Size + R::Size * k + R::ParamsAdd,
+                        BankLayout::HartBankBase + quint64(tooMany.size()), 4);
+    const QByteArray bank1 = ImageFixtures::expected("gateway_on", "bank1.bin");
+    for (const auto& [name, bank2] : {std::pair<QString, QByteArray>{"damaged", damaged},
+                                      std::pair<QString, QByteArray>{"too many", tooMany}}) {
+        QVERIFY(TestFiles::write(path(name + "/bank1.bin"), bank1));
+        QVERIFY(TestFiles::write(path(name + "/bank2.bin"), bank2));
+    }
+    for (const QString& folder : {sound, path("damaged"), path("too many")}) {
+        const int inspected = run({"inspect", folder});
+        QCOMPARE(run({"restore", folder, path("out")}), inspected);
+    }
+    QCOMPARE(run({"inspect", path("too many")}), 1);
+    QVERIFY(m_out.endsWith("problem: bank2.bin: its values do not build: the HART bank would "
+                           "exceed 524288 bytes\n"));
 }
 
 void TestCliReadBack::diffConfigurations() {
