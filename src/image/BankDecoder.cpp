@@ -408,7 +408,7 @@ std::optional<QByteArray> BankContents::parGenXml() const {
 
 QByteArray BankContents::hartXml() const {
     namespace Format = HartVariablesFormat;
-    ProjectXml::FileBuilder builder(QLatin1String(Format::RootName));
+    ProjectXml::FileBuilder builder{QLatin1String(Format::RootName)};
     QXmlStreamWriter& xml = builder.xml();
     xml.writeStartElement(QLatin1String(Format::ListName));
     for (const HartVariableRow& row : rows) {
