@@ -67,7 +67,13 @@ inline Result run(const QStringList& args, const Options& options = {}) {
         process.setProcessEnvironment(options.environment);
     if (options.prepare)
         options.prepare(process);
-    process.start(options.program, args);
+    // A busy Wine now and then fails to create a process that starts fine a moment later; a
+    // start that fails twice more is reported.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        process.start(options.program, args);
+        if (process.waitForStarted(options.timeoutMs))
+            break;
+    }
     Result result;
     result.finished = options.eventLoop ? waitWithEventLoop(process, options.timeoutMs)
                                         : process.waitForFinished(options.timeoutMs);
@@ -77,6 +83,11 @@ inline Result run(const QStringList& args, const Options& options = {}) {
     }
     if (result.finished && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
+    else // the log of a failed run says why it has no exit code
+        qWarning("%s %s: %s, status %d, code 0x%x", qPrintable(options.program),
+                 qPrintable(args.join(QLatin1Char(' '))),
+                 result.finished ? "ended abnormally" : qPrintable(process.errorString()),
+                 int(process.exitStatus()), unsigned(process.exitCode()));
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
