@@ -19,6 +19,8 @@ void Commissioning_Report(Workspace& workspace, UserMessages& messages) {
         return;
     if (!CommissioningReport::isReportFile(chosen))
         chosen += QStringLiteral(".pdf");
+    if (!FileMessages::mayReplace(messages, t, chosen))
+        return;
     const FileOutcome written = CommissioningReport::write(workspace.Path_Project, chosen, t);
     if (!written)
         FileMessages::showError(messages, t, written, t[42].trimmed());

@@ -4,6 +4,7 @@
 #include "texts/ULanguage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -84,6 +85,14 @@ QString text(const FileOutcome& outcome, const LangTexts& texts, const QString& 
 void showError(UserMessages& messages, const LangTexts& texts, const FileOutcome& outcome,
                const QString& lead) {
     messages.error(text(outcome, texts, lead));
+}
+
+bool mayReplace(UserMessages& messages, const LangTexts& texts, const QString& path) {
+    // A link to nothing is something there too: writing would follow or replace it.
+    const QFileInfo there(path);
+    if (!there.exists() && !there.isSymLink())
+        return true;
+    return messages.confirm(texts[1708]);
 }
 
 } // namespace FileMessages

@@ -28,4 +28,9 @@ QString text(const FileOutcome& outcome, const LangTexts& texts, const QString& 
 void showError(UserMessages& messages, const LangTexts& texts, const FileOutcome& outcome,
                const QString& lead = QString());
 
+// Before a file the user chose is written: when something is already there, asks text 1708
+// ("File already exists! Do you want to overwrite the file?") with No as the default, and
+// tells whether to go ahead.
+bool mayReplace(UserMessages& messages, const LangTexts& texts, const QString& path);
+
 } // namespace FileMessages

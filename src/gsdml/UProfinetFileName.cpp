@@ -93,7 +93,7 @@ bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& na
     if (chosen.isEmpty())
         return false;
     const QString target = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target) && !messages.question(workspace.Lang_Texts[1708]))
+    if (!FileMessages::mayReplace(messages, workspace.Lang_Texts, target))
         return false;
     const FileOutcome written = ProfinetXml::Build_GSDML(workspace.File_ParGen, target);
     if (!written) {

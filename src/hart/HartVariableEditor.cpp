@@ -48,7 +48,7 @@ bool HartVariableEditor::save() {
 bool HartVariableEditor::confirmGap() {
     const HartVariableRules::Gap gap = HartVariableRules::gap(m_table);
     return gap.firstEmptyRow == 0 ||
-           m_messages.question(
+           m_messages.confirm(
                m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size()));
 }
 
@@ -57,7 +57,8 @@ void HartVariableEditor::exportCsv() {
         QFileInfo(m_ws.File_HART_Variables).completeBaseName() + QStringLiteral(".csv");
     const QString path =
         m_messages.saveFileName(m_ws.Path_Project, proposed, m_ws.Lang_Texts[1257]);
-    if (path.isEmpty() || !confirmGap())
+    if (path.isEmpty() || !FileMessages::mayReplace(m_messages, m_ws.Lang_Texts, path) ||
+        !confirmGap())
         return;
     const FileOutcome saved = SafeSave::write(path, HartCsv::write(m_table));
     if (!saved)
@@ -74,14 +75,14 @@ bool HartVariableEditor::importCsv() {
         FileMessages::showError(m_messages, m_ws.Lang_Texts, outcome, m_ws.Lang_Texts[1259]);
         return false;
     }
-    if (m_table.hasContent() && !m_messages.question(m_ws.Lang_Texts[1258]))
+    if (m_table.hasContent() && !m_messages.confirm(m_ws.Lang_Texts[1258]))
         return false;
     m_table = read;
     return true;
 }
 
 bool HartVariableEditor::deleteRow(int r) {
-    if (!m_messages.question(m_ws.Lang_Texts[1248] + QString::number(r)))
+    if (!m_messages.confirm(m_ws.Lang_Texts[1248] + QString::number(r)))
         return false;
     m_table.deleteRow(r);
     return true;
@@ -106,14 +107,14 @@ bool HartVariableEditor::pasteRow(int r) {
         m_messages.error(m_ws.Lang_Texts[1101]);
         return false;
     }
-    if (m_table.rowHasText(r) && !m_messages.question(m_ws.Lang_Texts[1100]))
+    if (m_table.rowHasText(r) && !m_messages.confirm(m_ws.Lang_Texts[1100]))
         return false;
     return m_table.pasteRow(r, m_ws.Row_Clipboard);
 }
 
 void HartVariableEditor::importScan(const QVector<HartScanVariable>& ticked,
                                     const std::function<void()>& imported) {
-    const bool overwrite = m_messages.question(m_ws.Lang_Texts[1249]);
+    const bool overwrite = m_messages.confirm(m_ws.Lang_Texts[1249]);
     const int leftOut = m_table.importScan(ticked, overwrite);
     if (imported)
         imported();

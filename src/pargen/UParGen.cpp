@@ -438,7 +438,7 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-    if (Is_Change && !m_messages.question(m_ws.Lang_Texts[911]))
+    if (Is_Change && !m_messages.confirm(m_ws.Lang_Texts[911]))
         return;
     done(QDialog::Rejected);
 }

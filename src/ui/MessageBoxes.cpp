@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 
 namespace {
@@ -68,13 +70,37 @@ void MessageBoxes::warning(const QString& message) {
 }
 
 bool MessageBoxes::question(const QString& message) {
+    return askYesNo(message, QMessageBox::Yes);
+}
+
+bool MessageBoxes::confirm(const QString& message) {
+    return askYesNo(message, QMessageBox::No);
+}
+
+bool MessageBoxes::askYesNo(const QString& message, int defaultButton) const {
     return ask(QMessageBox::Question, text(TitleConfirm, "Confirm"), message,
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::StandardButton(defaultButton),
                {{QMessageBox::Yes, text(ButtonYes, "Yes")},
                 {QMessageBox::No, text(ButtonNo, "No")}}) == QMessageBox::Yes;
 }
 
 namespace {
+
+// The folder of the last file chosen for each kind of file (its filter), for this run.
+QHash<QString, QString>& lastFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString startIn(const QString& filter, const QString& startFolder) {
+    const QString last = lastFolders().value(filter);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : startFolder;
+}
+
+void remember(const QString& filter, const QString& chosen) {
+    if (!chosen.isEmpty())
+        lastFolders().insert(filter, QFileInfo(chosen).absolutePath());
+}
 
 // One file dialog of the toolkit's own kind, so that its labels can be given.
 QString runFileDialog(QFileDialog& dialog, const QString& accept, const QString& cancel,
@@ -94,24 +120,36 @@ QString runFileDialog(QFileDialog& dialog, const QString& accept, const QString&
 } // namespace
 
 QString MessageBoxes::saveFileName(const QString& startFolder, const QString& proposedName,
-                                   const QString& filter) {
+                                   const QString& filter, QString* selectedFilter) {
     // The filter's pattern may be a whole file name; only its title is shown. Replacing an
     // existing file is asked by the caller, in the user's language, not by the dialog.
-    QFileDialog dialog(dialogParent(), QString(), startFolder + QLatin1Char('/') + proposedName,
-                       filter);
+    const QString folder = startIn(filter, startFolder);
+    QFileDialog dialog(dialogParent(), QString(), folder + QLatin1Char('/') + proposedName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
     dialog.selectFile(proposedName);
-    return runFileDialog(dialog, text(ButtonSave, "Save"), text(ButtonCancel, "Cancel"),
-                         text(LabelLookIn, "Look in:"), text(LabelFileName, "File name:"),
-                         text(LabelFileType, "Files of type:"));
+    const QString chosen =
+        runFileDialog(dialog, text(ButtonSave, "Save"), text(ButtonCancel, "Cancel"),
+                      text(LabelLookIn, "Look in:"), text(LabelFileName, "File name:"),
+                      text(LabelFileType, "Files of type:"));
+    if (selectedFilter && !chosen.isEmpty())
+        *selectedFilter = dialog.selectedNameFilter();
+    remember(filter, chosen);
+    return chosen;
 }
 
 QString MessageBoxes::openFileName(const QString& startFolder, const QString& filter) {
-    QFileDialog dialog(dialogParent(), QString(), startFolder, filter);
+    // Kept apart from the save dialogs' folders: a file is often read from elsewhere.
+    const QString kind = QStringLiteral("open:") + filter;
+    QFileDialog dialog(dialogParent(), QString(), startIn(kind, startFolder), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return runFileDialog(dialog, text(ButtonOpen, "Open"), text(ButtonCancel, "Cancel"),
-                         text(LabelLookIn, "Look in:"), text(LabelFileName, "File name:"),
-                         text(LabelFileType, "Files of type:"));
+    const QString chosen =
+        runFileDialog(dialog, text(ButtonOpen, "Open"), text(ButtonCancel, "Cancel"),
+                      text(LabelLookIn, "Look in:"), text(LabelFileName, "File name:"),
+                      text(LabelFileType, "Files of type:"));
+    remember(kind, chosen);
+    return chosen;
 }

@@ -216,7 +216,7 @@ void TestProfinetFileName::writeOverwrite() {
     messages.answers << yes;
     QCOMPARE(Write_GSDML(*m_ws, messages, Name), yes);
     QCOMPARE(messages.last(),
-             QStringLiteral("question: File already exists! Do you want to overwrite the file?"));
+             QStringLiteral("confirm: File already exists! Do you want to overwrite the file?"));
     QCOMPARE(messages.shown.size(), 2);
     const QByteArray bytes = TestFiles::read(target);
     QCOMPARE(bytes == "old", !yes);

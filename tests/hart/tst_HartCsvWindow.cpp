@@ -167,7 +167,7 @@ void TestHartCsvWindow::menuKeyImportsAfterAsking() {
     pickFromContextMenu(1, [&] { pressMenuKey(); });
     QCOMPARE(m_messages.shown,
              (QStringList{"open: " + m_ws->Path_Project + "|" + m_ws->Lang_Texts[1257],
-                          "question: " + m_ws->Lang_Texts[1258]}));
+                          "confirm: " + m_ws->Lang_Texts[1258]}));
     QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
 
     // Yes: the file's rows replace every row, editability follows the new types.
@@ -240,7 +240,7 @@ void TestHartCsvWindow::gapQuestionOnOk() {
     button("Btn_InsRow")->click();
     m_messages.answers << false << true;
     button("Btn_OK")->click();
-    const QString question = "question: " + m_ws->Lang_Texts[1260].arg(2).arg(1);
+    const QString question = "confirm: " + m_ws->Lang_Texts[1260].arg(2).arg(1);
     QCOMPARE(m_messages.shown, QStringList{question});
     QVERIFY(question.contains("Row 2 has no Device Address, so the rows below it will not be "
                               "saved (1 of them"));

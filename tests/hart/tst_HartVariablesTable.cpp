@@ -720,8 +720,8 @@ void TestHartVariablesTable::editorRowQuestions() {
     QCOMPARE(table.row(7), validVar());
     QVERIFY(editor.deleteRow(7));
     QCOMPARE(table.row(7), validCommand());
-    QCOMPARE(messages.shown, QStringList({"question: Are you sure to delete the Row number 7",
-                                          "question: Are you sure to delete the Row number 7"}));
+    QCOMPARE(messages.shown, QStringList({"confirm: Are you sure to delete the Row number 7",
+                                          "confirm: Are you sure to delete the Row number 7"}));
 
     // Nothing copied since the window opened: refused even with a full clipboard.
     messages.shown.clear();
@@ -743,7 +743,7 @@ void TestHartVariablesTable::editorRowQuestions() {
     messages.answers = {false};
     table.row(2).mnemonic = QStringLiteral(" ");
     QVERIFY(!editor.pasteRow(2));
-    QCOMPARE(messages.shown, QStringList{"question: " + ws.Lang_Texts[1100]});
+    QCOMPARE(messages.shown, QStringList{"confirm: " + ws.Lang_Texts[1100]});
     QCOMPARE(table.row(2).mnemonic, QStringLiteral(" "));
     QVERIFY(editor.pasteRow(2)); // Yes
     QCOMPARE(table.row(2), validCommand());
@@ -760,7 +760,7 @@ void TestHartVariablesTable::editorImportReportsLeftOut() {
                              QStringLiteral("D"), QStringLiteral("Primary Variable")};
     messages.answers = {false};
     editor.importScan({v, v, v});
-    QCOMPARE(messages.shown, QStringList({"question: " + ws.Lang_Texts[1249],
+    QCOMPARE(messages.shown, QStringList({"confirm: " + ws.Lang_Texts[1249],
                                           "warning: Table full! Variables not imported: 2"}));
     QCOMPARE(editor.table().row(100).mnemonic, QStringLiteral("D - Primary Variable"));
 }

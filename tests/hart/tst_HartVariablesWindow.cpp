@@ -277,8 +277,8 @@ void TestHartVariablesWindow::rowButtons() {
     QCOMPARE(table.row(1), first);
     button("Btn_DelRow")->click();
     QCOMPARE(table.row(1), second);
-    QCOMPARE(m_messages.shown, QStringList({"question: Are you sure to delete the Row number 1",
-                                            "question: Are you sure to delete the Row number 1"}));
+    QCOMPARE(m_messages.shown, QStringList({"confirm: Are you sure to delete the Row number 1",
+                                            "confirm: Are you sure to delete the Row number 1"}));
     QCOMPARE(model()->data(cell(1, Table::ColMnemonic)).toString(), QStringLiteral("command row"));
 
     button("Btn_InsRow")->click();
@@ -303,7 +303,7 @@ void TestHartVariablesWindow::pasteAcrossRowTypes() {
     grid()->setCurrentIndex(cell(1, 1)); // a variable row with content
     m_messages.answers = {true};
     button("Btn_PasteRow")->click();
-    QCOMPARE(m_messages.shown, QStringList{"question: " + m_ws->Lang_Texts[1100]});
+    QCOMPARE(m_messages.shown, QStringList{"confirm: " + m_ws->Lang_Texts[1100]});
     QCOMPARE(table.row(1), table.row(2));
     QVERIFY(model()->flags(cell(1, Table::ColParams)) & Qt::ItemIsEditable);
     QVERIFY(!(model()->flags(cell(1, Table::ColSwap)) & Qt::ItemIsUserCheckable));
@@ -692,7 +692,7 @@ void TestHartVariablesWindow::importFromScan() {
             QCOMPARE(table.row(r), before.row(r));
         return;
     }
-    QStringList expectedMessages{"question: " + m_ws->Lang_Texts[1249]};
+    QStringList expectedMessages{"confirm: " + m_ws->Lang_Texts[1249]};
     if (count < 3)
         expectedMessages
             << QStringLiteral("warning: Table full! Variables not imported: %1").arg(3 - count);

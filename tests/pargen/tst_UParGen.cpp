@@ -360,7 +360,7 @@ void TestUParGen::cancelAsksOnlyAfterAChange() {
     m_messages->answers = {false};
     click("Btn_Cancel");
     QCOMPARE(m_messages->shown,
-             QStringList{QStringLiteral("question: Do you want to exit without saving changes?")});
+             QStringList{QStringLiteral("confirm: Do you want to exit without saving changes?")});
     QVERIFY(m_window->isVisible());
     QCOMPARE(port->text(), QStringLiteral("30001"));
 
