@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +24,9 @@ private slots:
     void boxesInTheChosenLanguage_data();
     void boxesInTheChosenLanguage();
     void saveDialogInTheChosenLanguage();
+    void enterTakesTheDefault_data();
+    void enterTakesTheDefault();
+    void dialogsRememberTheFolderOfEachKind();
 };
 
 namespace {
@@ -152,4 +156,63 @@ void TestMessageBoxes::saveDialogInTheChosenLanguage() {
 }
 
 QTEST_MAIN(TestMessageBoxes)
+// Enter on a question presses its default button: Yes for a plain question, No where Yes
+// would destroy work.
+void TestMessageBoxes::enterTakesTheDefault_data() {
+    QTest::addColumn<bool>("destroysWork");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("question") << false << true;
+    QTest::newRow("confirm") << true << false;
+}
+
+void TestMessageBoxes::enterTakesTheDefault() {
+    QFETCH(bool, destroysWork);
+    QFETCH(bool, answer);
+    const LangTexts texts = loaded(QStringLiteral("Deutsch"));
+    MessageBoxes boxes(&texts);
+    onModal([](QWidget* box) {
+        QApplication::setActiveWindow(box);
+        QVERIFY(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const QString text = QStringLiteral("Zeile 3 löschen?");
+    QCOMPARE(destroysWork ? boxes.confirm(text) : boxes.question(text), answer);
+}
+
+// A save dialog opens where the last file of its kind was saved in this run; another kind
+// and the open dialog keep their own folders.
+void TestMessageBoxes::dialogsRememberTheFolderOfEachKind() {
+    QTemporaryDir dir;
+    const QString project = dir.path() + QStringLiteral("/project");
+    const QString exports = dir.path() + QStringLiteral("/exports");
+    QVERIFY(QDir().mkpath(project) && QDir().mkpath(exports));
+    MessageBoxes boxes;
+    QStringList openedIn;
+    const auto typeAndEnter = [&](const QString& name) {
+        onModal([&openedIn, name](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(dialog);
+            openedIn << QDir(dialog->directory()).absolutePath();
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+            QWidget* box = QApplication::focusWidget();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, name);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    const QString csv = QStringLiteral("CSV files (*.csv)");
+    typeAndEnter(exports + QStringLiteral("/table.csv"));
+    QCOMPARE(boxes.saveFileName(project, QStringLiteral("table.csv"), csv),
+             exports + QStringLiteral("/table.csv"));
+    typeAndEnter(QStringLiteral("again.csv"));
+    QCOMPARE(boxes.saveFileName(project, QStringLiteral("table.csv"), csv),
+             exports + QStringLiteral("/again.csv"));
+    typeAndEnter(QStringLiteral("report.pdf"));
+    QCOMPARE(boxes.saveFileName(project, QStringLiteral("report.pdf"),
+                                QStringLiteral("PDF document (*.pdf)")),
+             project + QStringLiteral("/report.pdf"));
+    QCOMPARE(openedIn, (QStringList{project, exports, project}));
+}
+
 #include "tst_MessageBoxes.moc"
