@@ -132,14 +132,16 @@ QString ignoredRowsWarning(int ignoredRows) {
 }
 
 FileReport checkFileAll(const QString& path, const LangTexts& texts) {
-    FileReport report;
     HartVariableTable table;
     int ignoredRows = 0;
     const QString failure = loadFailure(path, table, &ignoredRows);
-    if (!failure.isEmpty()) {
-        report.faults << failure;
-        return report;
-    }
+    if (!failure.isEmpty())
+        return {{failure}, {}};
+    return report(table, ignoredRows, texts);
+}
+
+FileReport report(const HartVariableTable& table, int ignoredRows, const LangTexts& texts) {
+    FileReport report;
     for (const RowFault& fault : allFaults(table, texts))
         report.faults << fault.message;
 

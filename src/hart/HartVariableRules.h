@@ -56,6 +56,8 @@ struct FileReport {
     QStringList warnings;
 };
 FileReport checkFileAll(const QString& path, const LangTexts& texts);
+// The same on a table already loaded, with the rows the file held beyond the 100th.
+FileReport report(const HartVariableTable& table, int ignoredRows, const LangTexts& texts);
 
 // The warning about rows beyond the 100th: "the file holds 2 rows beyond the 100th; they
 // are dropped at the next save".

@@ -18,7 +18,7 @@ QString fileIn(const QString& folder, const char* name) {
 // Creates folder and the folders above it when missing.
 FileOutcome makeFolder(const QString& folder) {
     std::error_code failure;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), failure);
+    std::filesystem::create_directories(folder.toStdU16String(), failure);
     if (failure)
         return FileOutcome::cannotWrite(folder, failure.value());
     return FileOutcome::done(folder);

@@ -444,20 +444,24 @@ FileOutcome ConfigurationImage::Compile_Banks(const QString& fileParGen,
 }
 
 FileOutcome ConfigurationImage::writeBanks(const QString& binFolder) const {
+    return writeBanks(binFolder, bank1(), bank2());
+}
+
+FileOutcome ConfigurationImage::writeBanks(const QString& binFolder, const QByteArray& bank1,
+                                           const QByteArray& bank2) {
     const QFileInfo folder(binFolder);
     if (!folder.isDir()) {
         if (folder.isSymLink())
             return FileOutcome::cannotWrite(binFolder, 0,
                                             QStringLiteral("a link to a folder that is not there"));
         std::error_code failure;
-        std::filesystem::create_directories(QFile::encodeName(binFolder).toStdString(), failure);
+        std::filesystem::create_directories(binFolder.toStdU16String(), failure);
         if (failure)
             return FileOutcome::cannotWrite(binFolder, failure.value());
     }
     // Both files are written and synced before either replaces its old version, so a failure
     // leaves the previous pair whole rather than a new bank beside an old one.
     const QString bin = binFolder + QLatin1Char('/');
-    return SafeSave::writePair(
-        bin + word(BankLayout::Bank1FileName), Bank1_Image.left(Bank1_Length),
-        bin + word(BankLayout::Bank2FileName), Bank2_Image.left(Bank2_Length));
+    return SafeSave::writePair(bin + word(BankLayout::Bank1FileName), bank1,
+                               bin + word(BankLayout::Bank2FileName), bank2);
 }

@@ -102,6 +102,9 @@ public:
     // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
     // files are replaced, or neither; a failure names the file (or the folder) that failed.
     FileOutcome writeBanks(const QString& binFolder) const;
+    // The same for banks built earlier.
+    static FileOutcome writeBanks(const QString& binFolder, const QByteArray& bank1,
+                                  const QByteArray& bank2);
 
     void Init_Parameter_Block();
     // Fills the block, and the HART header's address and retry limit, from ParGen.xml; a

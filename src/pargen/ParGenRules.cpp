@@ -149,6 +149,10 @@ FileReport checkFileAll(const QString& path, const LangTexts& texts) {
     const FileOutcome read = ParGenFile::load(path, values);
     if (!read && read.what() != FileOutcome::Missing)
         return {{read.reason()}, {}};
+    return report(values, texts);
+}
+
+FileReport report(const ParGenFile& values, const LangTexts& texts) {
     FileReport report;
     report.faults = allFaults(values, texts);
     const QString name = values.text(ParGenFile::PROFINET_NAME_STA);

@@ -54,5 +54,7 @@ struct FileReport {
     QStringList warnings;
 };
 FileReport checkFileAll(const QString& path, const LangTexts& texts);
+// The same on values already loaded.
+FileReport report(const ParGenFile& values, const LangTexts& texts);
 
 } // namespace ParGenRules
