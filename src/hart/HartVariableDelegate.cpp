@@ -2,6 +2,7 @@
 
 #include "hart/HartVariableModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -18,6 +19,43 @@ QStyle* styleOf(const QStyleOptionViewItem& option) {
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
+bool isEnterKey(const QEvent* event) {
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Enter on the open list of a drop-down cell takes the highlighted item and ends the cell's
+// editing as Enter on the closed drop-down does, so the next keys reach the next cell.
+class ListEnter : public QObject {
+public:
+    ListEnter(QComboBox* combo, HartVariableDelegate* delegate)
+        : QObject(combo), m_combo(combo), m_delegate(delegate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if ((!shortcut && event->type() != QEvent::KeyPress) || !isEnterKey(event) ||
+            !m_combo->view()->isVisible())
+            return QObject::eventFilter(watched, event);
+        // The list takes Enter at its shortcut check already; here Enter waits for its key press.
+        event->accept();
+        if (shortcut)
+            return true;
+        const QModelIndex item = m_combo->view()->currentIndex();
+        if (!item.isValid() || !(item.flags() & Qt::ItemIsEnabled))
+            return true;
+        m_combo->hidePopup();
+        m_combo->setCurrentIndex(item.row());
+        emit m_delegate->commitData(m_combo);
+        emit m_delegate->closeEditor(m_combo, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+    HartVariableDelegate* m_delegate;
+};
+
 } // namespace
 
 QWidget* HartVariableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -29,9 +67,10 @@ QWidget* HartVariableDelegate::createEditor(QWidget* parent, const QStyleOptionV
     combo->setObjectName(QStringLiteral("ASG_ComboBox"));
     combo->addItems(items);
     combo->setEditable(false);
+    auto* self = const_cast<HartVariableDelegate*>(this);
     // A pick takes effect at once, so the row's editability follows the chosen type.
-    connect(combo, &QComboBox::activated, this,
-            [this, combo] { emit const_cast<HartVariableDelegate*>(this)->commitData(combo); });
+    connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
+    combo->view()->installEventFilter(new ListEnter(combo, self));
     return combo;
 }
 

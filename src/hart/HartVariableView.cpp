@@ -59,7 +59,68 @@ void HartVariableView::commitOpenEditor() {
     }
 }
 
+bool HartVariableView::atEdge(bool forward) const {
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid())
+        return false;
+    if (!forward)
+        return current.row() == 0 && current.column() == 0;
+    return current.row() == model()->rowCount() - 1 &&
+           current.column() == model()->columnCount() - 1;
+}
+
+int HartVariableView::tabExit(const QKeyEvent* event) const {
+    const bool backtab = event->key() == Qt::Key_Backtab ||
+                         (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier);
+    if (!backtab && event->key() != Qt::Key_Tab)
+        return 0;
+    if (event->modifiers() & Qt::ControlModifier || atEdge(!backtab))
+        return backtab ? -1 : 1;
+    return 0;
+}
+
+void HartVariableView::leaveGrid(bool forward) {
+    commitOpenEditor();
+    // The window's tab order, past the grid's own cell-to-cell Tab.
+    QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+bool HartVariableView::focusNextPrevChild(bool next) {
+    if (atEdge(next)) {
+        leaveGrid(next);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool HartVariableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Ahead of the delegate, which would take every Tab as a move to the next cell.
+    if (QWidget* editor = indexWidget(index))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool HartVariableView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && state() == EditingState &&
+        watched == indexWidget(currentIndex())) {
+        if (const int exit = tabExit(static_cast<QKeyEvent*>(event))) {
+            leaveGrid(exit > 0);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void HartVariableView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (const int exit = tabExit(event)) {
+            leaveGrid(exit > 0);
+            event->accept();
+            return;
+        }
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_ws.Enable_Jump_Field_Tables) {
         // Enter in an open editor reaches the grid too, after the editor has let it pass;

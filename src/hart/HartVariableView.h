@@ -7,12 +7,16 @@ class Workspace;
 // The grid of the HART variables editor. A click in column 0 selects the row; with
 // Double_Click_Auto_Size a double click on a title cell fits that column to its content; with
 // Enable_Jump_Field_Tables the Enter key moves to the next data cell, from the last column to
-// the first of the next row, and from the last row back to row 1.
+// the first of the next row, and from the last row back to row 1. Tab moves from cell to cell;
+// Ctrl+Tab, Tab from the last cell and Shift+Tab from the first move the focus out of the grid
+// to the window's next (previous with Ctrl+Shift+Tab) widget, taking in an open cell editor.
 class HartVariableView : public QTableView {
     Q_OBJECT
 
 public:
     HartVariableView(const Workspace& ws, QWidget* parent = nullptr);
+
+    using QTableView::edit;
 
     // The cell after (row, column) for the Enter key; an invalid index outside data cells.
     QModelIndex nextCell(const QModelIndex& current) const;
@@ -22,6 +26,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -29,6 +36,11 @@ protected slots:
 private:
     void titleDoubleClicked(int column);
     void jumpToNextCell();
+    // Whether the current cell is the last (forward) or the first cell of the grid.
+    bool atEdge(bool forward) const;
+    // How a Tab key leaves the grid from the current cell: 1 forwards, -1 backwards, 0 not.
+    int tabExit(const QKeyEvent* event) const;
+    void leaveGrid(bool forward);
 
     const Workspace& m_ws;
 };

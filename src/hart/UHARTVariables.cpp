@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -127,6 +128,16 @@ void TFHARTVariables::showEvent(QShowEvent* event) {
     }
     QDialog::showEvent(event);
     FormShow();
+}
+
+void TFHARTVariables::keyPressEvent(QKeyEvent* event) {
+    // Escape never closes the window and throws the edits away (Cancel and the close box do);
+    // an open cell editor takes its Escape before it gets here.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFHARTVariables::FormShow() {

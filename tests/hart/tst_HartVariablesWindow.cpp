@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -62,6 +63,11 @@ private slots:
     void enterJumpsOneColumn_data();
     void enterJumpsOneColumn();
     void typedValuesLandInSuccessiveColumns();
+    void escapeOnlyCancelsTheCellEdit();
+    void enterInOpenListTakesItemAndMovesOn_data();
+    void enterInOpenListTakesItemAndMovesOn();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
     void clickInColumnZeroSelectsRow();
     void doubleClickAutoSize();
     void okSavesOrStaysOpen();
@@ -96,6 +102,24 @@ private:
         QTRY_COMPARE(QApplication::focusWidget(), grid()); // no editor is open any more
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Presses each key of a list such as "F2 Alt+Down Return" where the focus is at that
+    // moment. Shift+Tab arrives as Backtab, as a keyboard sends it.
+    static void press(const QString& keys) {
+        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QKeyCombination combination = QKeySequence(k)[0];
+            Qt::Key key = combination.key();
+            if (key == Qt::Key_Tab && combination.keyboardModifiers() & Qt::ShiftModifier)
+                key = Qt::Key_Backtab;
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused, qPrintable(k));
+            QTest::keyClick(focused, key, combination.keyboardModifiers());
+        }
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     // The grid's pixels as the screen holds them (not drawn afresh).
@@ -461,6 +485,143 @@ void TestHartVariablesWindow::typedValuesLandInSuccessiveColumns() {
     QCOMPARE(table.row(2).number, QStringLiteral("3"));
     QCOMPARE(table.row(2).params, QStringLiteral("1A2B"));
     QCOMPARE(table.row(2).position, QStringLiteral("4"));
+}
+
+void TestHartVariablesWindow::escapeOnlyCancelsTheCellEdit() {
+    openActive();
+    QSignalSpy closed(m_window, &QDialog::finished);
+    grid()->setCurrentIndex(cell(1, Table::ColDeviceAddress));
+    Typing::intoFocus(QStringLiteral("0x77"));
+    QVERIFY(QApplication::focusWidget() != grid());
+    press(QStringLiteral("Escape"));
+    settle();
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QCOMPARE(m_window->editor().table().row(1).deviceAddress, QStringLiteral("0x0000000001"));
+
+    // Neither on the grid nor on a button does Escape close the window.
+    press(QStringLiteral("Escape Escape Ctrl+Shift+Tab"));
+    QCOMPARE(QApplication::focusWidget(), button("Btn_Scan"));
+    press(QStringLiteral("Escape"));
+    settle();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(closed.count(), 0);
+
+    m_window->close(); // the close box still cancels
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(m_window->result(), int(QDialog::Rejected));
+}
+
+void TestHartVariablesWindow::enterInOpenListTakesItemAndMovesOn_data() {
+    QTest::addColumn<bool>("jump");
+    QTest::addColumn<QPoint>("from");  // (column, row)
+    QTest::addColumn<QString>("keys"); // pressed on the cell, ending with Enter in the list
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("typed"); // typed next, then Enter
+    QTest::addColumn<QPoint>("end");
+
+    QTest::newRow("operations, then timeout")
+        << true << QPoint(Table::ColOperations, 1) << "F2 Alt+Down Down Return"
+        << "x 10"
+        << "5555" << QPoint(Table::ColMnemonic, 1);
+    QTest::newRow("type, then number")
+        << true << QPoint(Table::ColType, 2) << "F2 Alt+Down Up Return"
+        << "Var Burst"
+        << "7" << QPoint(Table::ColParams, 2);
+    QTest::newRow("setting off: the cell stays")
+        << false << QPoint(Table::ColOperations, 1) << "F2 Alt+Down Down Return"
+        << "x 10"
+        << "" << QPoint(Table::ColOperations, 1);
+}
+
+void TestHartVariablesWindow::enterInOpenListTakesItemAndMovesOn() {
+    QFETCH(bool, jump);
+    QFETCH(QPoint, from);
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(QPoint, end);
+    m_ws->Enable_Jump_Field_Tables = jump;
+    openActive();
+    grid()->setCurrentIndex(cell(from.y(), from.x()));
+    press(keys.section(QLatin1Char(' '), 0, 1));
+    settle();
+    const QWidget* list = QApplication::activePopupWidget();
+    QVERIFY(list && qobject_cast<QComboBox*>(list->parentWidget())); // the drop-down list is open
+    press(keys.section(QLatin1Char(' '), 2));
+    settle();
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), grid()); // the cell editor is closed
+    QTEST(cell(from.y(), from.x()).data().toString(), "picked");
+    if (!typed.isEmpty()) {
+        QCOMPARE(grid()->currentIndex(), cell(from.y(), from.x() + 1));
+        Typing::intoFocus(typed);
+        pressEnter();
+        QCOMPARE(cell(from.y(), from.x() + 1).data().toString(), typed);
+    }
+    QCOMPARE(grid()->currentIndex(), cell(end.y(), end.x()));
+}
+
+void TestHartVariablesWindow::tabLeavesTheGrid_data() {
+    QTest::addColumn<QPoint>("from");   // (column, row)
+    QTest::addColumn<QString>("typed"); // opens the cell's editor first
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focus"); // the widget holding the focus afterwards
+    QTest::addColumn<QPoint>("current");
+
+    const QPoint inside(Table::ColPreambleCount, 5);
+    const QPoint last(Table::ColMnemonic, 100);
+    const QPoint next(Table::ColType, 5);
+    const QPoint before(Table::ColDeviceAddress, 5);
+    QTest::newRow("ctrl+tab") << inside << ""
+                              << "Ctrl+Tab"
+                              << "Btn_OK" << inside;
+    QTest::newRow("ctrl+tab in an editor") << inside << "9"
+                                           << "Ctrl+Tab"
+                                           << "Btn_OK" << inside;
+    QTest::newRow("ctrl+shift+tab") << inside << ""
+                                    << "Ctrl+Shift+Tab"
+                                    << "Btn_Scan" << inside;
+    QTest::newRow("ctrl+shift+tab in an editor") << inside << "9"
+                                                 << "Ctrl+Shift+Tab"
+                                                 << "Btn_Scan" << inside;
+    QTest::newRow("tab from the last cell") << last << ""
+                                            << "Tab"
+                                            << "Btn_OK" << last;
+    QTest::newRow("tab in the last cell's editor") << last << "end"
+                                                   << "Tab"
+                                                   << "Btn_OK" << last;
+    QTest::newRow("shift+tab from the first cell") << QPoint(0, 1) << ""
+                                                   << "Shift+Tab"
+                                                   << "Btn_Scan" << QPoint(0, 1);
+    QTest::newRow("back from OK") << inside << ""
+                                  << "Ctrl+Tab Shift+Tab"
+                                  << "ASG" << inside;
+    QTest::newRow("on to the next button") << last << ""
+                                           << "Tab Tab"
+                                           << "Btn_Cancel" << last;
+    QTest::newRow("tab inside") << inside << ""
+                                << "Tab"
+                                << "ASG" << next;
+    QTest::newRow("shift+tab inside") << inside << ""
+                                      << "Shift+Tab"
+                                      << "ASG" << before;
+}
+
+void TestHartVariablesWindow::tabLeavesTheGrid() {
+    QFETCH(QPoint, from);
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(QString, focus);
+    QFETCH(QPoint, current);
+    openActive();
+    grid()->setCurrentIndex(cell(from.y(), from.x()));
+    Typing::intoFocus(typed);
+    press(keys);
+    settle();
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(grid()->currentIndex(), cell(current.y(), current.x()));
+    QVERIFY(m_window->isVisible());
+    if (!typed.isEmpty()) // what was typed is kept
+        QCOMPARE(cell(from.y(), from.x()).data().toString(), typed);
 }
 
 void TestHartVariablesWindow::clickInColumnZeroSelectsRow() {
