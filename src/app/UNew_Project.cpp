@@ -33,14 +33,14 @@ TFNew_Project::TFNew_Project(Workspace& workspace, UserMessages& messages, QWidg
 
     Label1 = FormKit::makeLabel(this, QStringLiteral("Label1"), 16, 70);
     E_New_Proj = FormKit::makeEdit(this, QStringLiteral("E_New_Proj"), 16, 94, 297);
-    // Enter in the name box confirms like the OK button; every other key goes in unchanged.
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
 
     QFrame* buttons = FormKit::makeButtonPanel(this, FormHeight - 40, FormWidth);
     Btn_OK = FormKit::makeButton(buttons, QStringLiteral("Btn_OK"), 85, 6);
     Btn_Cancel = FormKit::makeButton(buttons, QStringLiteral("Btn_Cancel"), 203, 6);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter, in the name box too, confirms like the OK button.
+    FormKit::setEnterButton(this, Btn_OK);
 
     setFixedSize(FormWidth, FormHeight);
     Set_Lang();

@@ -49,6 +49,8 @@ TFOpenConf::TFOpenConf(Workspace& workspace, UserMessages& messages, QWidget* pa
     Btn_Cancel = FormKit::makeButton(P_Button, QStringLiteral("Btn_Cancel"), 241, 6);
     connect(Btn_OK, &QPushButton::clicked, this, &TFOpenConf::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the list opens the selected configuration.
+    FormKit::setEnterButton(this, Btn_OK);
 
     setMinimumSize(260, 200);
     resize(FormWidth, FormHeight);

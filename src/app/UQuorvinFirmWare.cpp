@@ -71,8 +71,30 @@ QIcon drawIcon(Glyph glyph) {
     return QIcon(pixmap);
 }
 
+// A flat button with an image and no caption. The style draws no focus mark on a flat button,
+// so it draws its own: a frame inside its border while it holds the focus.
+class IconButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+};
+
 QPushButton* makeIconButton(QWidget* parent, const QString& name, int x, Glyph glyph) {
-    QPushButton* button = FormKit::makeButton(parent, name, x, 8, 50, 50);
+    QPushButton* button = new IconButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(x, 8, 50, 50);
+    button->setAutoDefault(false);
+    button->setDefault(false);
     button->setIcon(drawIcon(glyph));
     button->setIconSize(QSize(32, 32));
     button->setFlat(true);

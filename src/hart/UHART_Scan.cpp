@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSet>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -27,6 +29,8 @@ constexpr int TitleHeight = 69;
 constexpr int ButtonBarHeight = 40;
 constexpr int ColumnCount = 8;
 constexpr int ColumnWidths[ColumnCount] = {40, 50, 120, 120, 160, 120, 120, 120};
+// Columns 4 to 7 (device name, variable, classification, unit) share what the others leave.
+constexpr int FirstTextColumn = 4;
 const QColor SelectionColor(0xFF, 0xD8, 0xB0);
 
 // A caption as the user sees it: "&&" shows one "&", a single "&" marks a shortcut and is not
@@ -169,6 +173,7 @@ void TFHART_Scan::layoutControls() {
             FormKit::makeLabel(P_HART_Init_Scan, QStringLiteral("L_Dot%1").arg(i + 1), x + 44, 47,
                                QStringLiteral("."));
     }
+    FormKit::spreadAddressPaste(E_Discovery_IP);
     L_Discovery_NumDevs =
         FormKit::makeLabel(P_HART_Init_Scan, QStringLiteral("L_Discovery_NumDevs"), 24, 88);
     CB_Discovery_NumDevs = FormKit::makeComboBox(
@@ -203,6 +208,7 @@ void TFHART_Scan::layoutControls() {
     ASG->setSelectionBehavior(QAbstractItemView::SelectItems);
     ASG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ASG->setItemDelegateForColumn(1, new CentredCheckDelegate(ASG));
+    ASG->viewport()->installEventFilter(this);
 
     // Button bar; each view shows its own buttons.
     QFrame* bar = FormKit::makeButtonPanel(this, ClientHeight - ButtonBarHeight, ClientWidth,
@@ -256,6 +262,8 @@ void TFHART_Scan::Set_Lang() {
     for (int c = 0; c < ColumnCount; ++c)
         titles << t[1628 + c];
     ASG->setHorizontalHeaderLabels(titles);
+    measureColumns();
+    fitColumns();
 }
 
 void TFHART_Scan::Init_Table(bool Init) {
@@ -271,6 +279,93 @@ void TFHART_Scan::Init_Table(bool Init) {
         for (int c = 0; c < ColumnCount; ++c)
             ASG->setColumnWidth(c, ColumnWidths[c]);
     }
+    measureColumns();
+    fitColumns();
+}
+
+void TFHART_Scan::measureColumns() {
+    // The options the grid paints its cells with.
+    QStyleOptionViewItem option;
+    option.initFrom(ASG);
+    option.widget = ASG;
+    option.font = ASG->font();
+    option.locale = ASG->locale();
+    if (ASG->wordWrap())
+        option.features |= QStyleOptionViewItem::WrapText;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = ASG->textElideMode();
+    const int gridLine = ASG->showGrid() ? 1 : 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        int needed = qMax(ColumnWidths[c], ASG->horizontalHeader()->sectionSizeHint(c));
+        QAbstractItemDelegate* delegate = ASG->itemDelegateForColumn(c);
+        if (!delegate)
+            delegate = ASG->itemDelegate();
+        // Rows repeat their texts (each device's name and address, the same few units): each
+        // text is measured once.
+        QSet<QString> measured;
+        for (int r = 0; r < ASG->rowCount(); ++r) {
+            const QTableWidgetItem* item = ASG->item(r, c);
+            if (!item || measured.contains(item->text()))
+                continue;
+            measured.insert(item->text());
+            const QModelIndex index = ASG->model()->index(r, c);
+            needed = qMax(needed, delegate->sizeHint(option, index).width() + gridLine);
+        }
+        m_neededWidth[c] = needed;
+    }
+}
+
+// The first four columns get what their content needs. The text columns get what theirs
+// needs, at least their own width, plus an equal share of the width left over, so the grid
+// has no empty band at its right. When they need more than there is, the widest give way
+// first: each gets what it needs up to a common cap, the largest cap that fits.
+void TFHART_Scan::fitColumns() {
+    if (!m_gridLaidOut)
+        return;
+    int widths[ColumnCount] = {};
+    int room = ASG->viewport()->width();
+    for (int c = 0; c < FirstTextColumn; ++c) {
+        widths[c] = m_neededWidth[c];
+        room -= widths[c];
+    }
+    const int textColumns = ColumnCount - FirstTextColumn;
+    auto capped = [this](int c, int cap) {
+        return qMin(m_neededWidth[c], qMax(ColumnWidths[c], cap));
+    };
+    auto total = [&capped](int cap) {
+        int sum = 0;
+        for (int c = FirstTextColumn; c < ColumnCount; ++c)
+            sum += capped(c, cap);
+        return sum;
+    };
+    int widest = FirstTextColumn;
+    int needed = 0;
+    for (int c = FirstTextColumn; c < ColumnCount; ++c) {
+        widest = m_neededWidth[c] > m_neededWidth[widest] ? c : widest;
+        needed += m_neededWidth[c];
+    }
+    if (needed <= room) {
+        const int spare = room - needed;
+        for (int c = FirstTextColumn; c < ColumnCount; ++c)
+            widths[c] = m_neededWidth[c] + spare / textColumns;
+        widths[ColumnCount - 1] += spare % textColumns;
+    } else {
+        int low = 0;
+        int high = m_neededWidth[widest];
+        while (low < high) {
+            const int cap = (low + high + 1) / 2;
+            if (total(cap) <= room)
+                low = cap;
+            else
+                high = cap - 1;
+        }
+        for (int c = FirstTextColumn; c < ColumnCount; ++c)
+            widths[c] = capped(c, low);
+        // The few pixels a common cap cannot share out go to the widest column.
+        widths[widest] += qMax(0, room - total(low));
+    }
+    for (int c = 0; c < ColumnCount; ++c)
+        ASG->setColumnWidth(c, widths[c]);
 }
 
 void TFHART_Scan::Show_Vars(int numDevices, const QVector<QByteArray>& devices) {
@@ -293,6 +388,8 @@ void TFHART_Scan::Show_Vars(int numDevices, const QVector<QByteArray>& devices) 
             ASG->setItem(r, c + 2, readOnlyItem(cells[c], colour));
     }
     m_emptyGrid = false;
+    measureColumns();
+    fitColumns();
 }
 
 void TFHART_Scan::Show_Form(int status) {
@@ -315,6 +412,7 @@ void TFHART_Scan::Show_Form(int status) {
         break;
     case 3:
         P_HART_View_Vars->show();
+        fitColumns();
         place(Btn_OK, 16);
         place(Btn_Cancel, 167);
         place(Btn_SelectAll, 318);
@@ -382,6 +480,16 @@ void TFHART_Scan::FormClose() {
 }
 
 bool TFHART_Scan::eventFilter(QObject* watched, QEvent* event) {
+    // A new width of the grid (the window shown, a vertical scroll bar come or gone) is shared
+    // out again; a change of height alone leaves widths the user has dragged as they are.
+    if (ASG && watched == ASG->viewport() && event->type() == QEvent::Resize) {
+        auto* resize = static_cast<QResizeEvent*>(event);
+        if (!m_gridLaidOut || resize->size().width() != resize->oldSize().width()) {
+            m_gridLaidOut = true;
+            fitColumns();
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 4; ++i) {
             if (watched != E_Discovery_IP[i])

@@ -65,6 +65,11 @@ private:
     void layoutControls();
     void Init_Table(bool Init);
     void FormClose();
+    // The width each column needs for its title and its widest cell, at least its own width.
+    void measureColumns();
+    // Shares the grid's width out among the columns: no empty band at its right, and every
+    // column as wide as its content where there is room.
+    void fitColumns();
 
     Workspace& m_ws;
     UserMessages& m_messages;
@@ -74,6 +79,9 @@ private:
     int m_lastDeviceCount = 0;
     int m_shownDeviceCount = 0;
     bool m_emptyGrid = true;
+    int m_neededWidth[8] = {}; // by grid column
+    // The grid has been laid out once: its viewport has its real width.
+    bool m_gridLaidOut = false;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;

@@ -186,6 +186,9 @@ void TFParGen::buildProfinetPanel() {
     for (int i = 0; i < 4; ++i)
         E_PROFINET_GAT[i] = octetEdit(body, gatNames[i], i, 66);
     dots(66);
+    FormKit::spreadAddressPaste(E_PROFINET_IP);
+    FormKit::spreadAddressPaste(E_PROFINET_SM);
+    FormKit::spreadAddressPaste(E_PROFINET_GAT);
 
     L_PROFINET_TunnelPort = label("L_PROFINET_TunnelPort", 93);
     E_PROFINET_TunnelPort = edit("E_PROFINET_TunnelPort", 93);

@@ -123,6 +123,7 @@ TFSoftOptions::TFSoftOptions(Workspace& workspace, UserMessages& messages,
     Btn_Cancel = FormKit::makeButton(buttons, QStringLiteral("Btn_Cancel"), 134, 8);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    FormKit::setEnterButton(this, Btn_OK);
 
     Set_Lang();
 }

@@ -1,13 +1,103 @@
 #include "ui/FormKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Watches the first box of an address row for a paste.
+class AddressPaste : public QObject {
+public:
+    explicit AddressPaste(QLineEdit* const (&boxes)[4]) : QObject(boxes[0]) {
+        std::copy(std::begin(boxes), std::end(boxes), std::begin(m_boxes));
+        boxes[0]->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_boxes[0])
+            return false;
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            return spread();
+        if (event->type() == QEvent::ContextMenu)
+            return showMenu(static_cast<QContextMenuEvent*>(event));
+        return false;
+    }
+
+private:
+    // Fills the boxes from the clipboard when it holds an address; false when it does not.
+    bool spread() {
+        if (m_boxes[0]->isReadOnly())
+            return false;
+        const QStringList parts =
+            FormKit::dottedAddressParts(QApplication::clipboard()->text(QClipboard::Clipboard));
+        if (parts.isEmpty())
+            return false;
+        // As edits of the user's: each box can undo it, and its change signals fire.
+        for (int i = 0; i < 4; ++i) {
+            m_boxes[i]->selectAll();
+            m_boxes[i]->insert(parts.at(i));
+        }
+        if (m_boxes[3]->isVisible() && m_boxes[3]->isEnabled())
+            m_boxes[3]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    // The box's own menu, whose paste goes through spread() first.
+    bool showMenu(QContextMenuEvent* event) {
+        QLineEdit* first = m_boxes[0];
+        QMenu* menu = first->createStandardContextMenu();
+        if (!menu)
+            return false;
+        for (QAction* action : menu->actions()) {
+            // The paste entry is the one connected to the box's paste().
+            const bool paste =
+                QObject::disconnect(action, &QAction::triggered, first, &QLineEdit::paste) ||
+                QObject::disconnect(action, SIGNAL(triggered()), first, SLOT(paste()));
+            if (paste) {
+                connect(action, &QAction::triggered, first, [this] {
+                    if (!spread())
+                        m_boxes[0]->paste();
+                });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        return true;
+    }
+
+    QLineEdit* m_boxes[4] = {};
+};
+
+// A part of a dotted address: one to three decimal digits, at most 255; -1 otherwise.
+int addressPart(const QString& text) {
+    if (text.isEmpty() || text.size() > 3)
+        return -1;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value <= 255 ? value : -1;
+}
+
+} // namespace
 
 namespace FormKit {
 
@@ -63,6 +153,30 @@ QFrame* makeButtonPanel(QWidget* parent, int y, int width, int height) {
 void focusAndSelectAll(QLineEdit* box) {
     box->setFocus(Qt::TabFocusReason);
     box->selectAll();
+}
+
+void setEnterButton(QDialog* dialog, QPushButton* ok) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    ok->setDefault(true);
+}
+
+QStringList dottedAddressParts(const QString& text) {
+    const QStringList split = text.trimmed().split(QLatin1Char('.'));
+    if (split.size() != 4)
+        return {};
+    QStringList parts;
+    for (const QString& part : split) {
+        const int value = addressPart(part.trimmed());
+        if (value < 0)
+            return {};
+        parts << QString::number(value);
+    }
+    return parts;
+}
+
+void spreadAddressPaste(QLineEdit* const (&boxes)[4]) {
+    new AddressPaste(boxes);
 }
 
 void centerOnScreen(QWidget* window) {

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,23 @@ QComboBox* makeComboBox(QWidget* parent, const QString& objectName, int x, int y
 // Gives box the focus as the Tab key would, with its whole text selected, so that what the
 // user types next replaces the old text (the "." of an address moves on this way).
 void focusAndSelectAll(QLineEdit* box);
+
+// Makes ok the button that Enter presses in dialog. A push button that holds the focus takes
+// Enter itself, so Enter on Cancel cancels.
+void setEnterButton(QDialog* dialog, QPushButton* ok);
+
+// The four parts of a dotted IPv4 address, each 0 to 255 in one to three decimal digits, with
+// blanks around the text and around each part ignored; empty when text is no such address.
+//   "192.168.7.9" -> {"192", "168", "7", "9"}      " 10 . 0.0.1\n" -> {"10", "0", "0", "1"}
+//   "010.1.1.1"   -> {"10", "1", "1", "1"}
+//   "1.2.3", "1.2.3.256", "1.2.3.4.5", "1..2.3", "0x1.2.3.4", "+1.2.3.4" -> {}
+QStringList dottedAddressParts(const QString& text);
+
+// A row of four boxes for the parts of an IPv4 address: a dotted address pasted into the
+// first box (by its paste key or its context menu) fills the four boxes and leaves the cursor
+// at the end of the fourth, as typing the address would; any other paste goes into the first
+// box as usual.
+void spreadAddressPaste(QLineEdit* const (&boxes)[4]);
 
 // Moves a top-level window to the centre of its screen.
 void centerOnScreen(QWidget* window);

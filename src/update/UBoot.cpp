@@ -9,12 +9,14 @@
 #include "update/ProgramRun.h"
 #include "update/UpdateJob.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -31,6 +33,32 @@ QFrame* makePanel(QWidget* parent, const char* name, int y, int height) {
     panel->setGeometry(0, y, ClientWidth, height);
     return panel;
 }
+
+// While the reachability test runs (up to about 5 s): a busy cursor and the Update button
+// greyed; both come back when it ends, whichever way. The focus that greying took from the
+// button comes back to it unless the user has moved it meanwhile.
+class BusyWhileTesting {
+public:
+    explicit BusyWhileTesting(QPushButton* button) : m_button(button) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const bool hadFocus = button->hasFocus();
+        button->setEnabled(false);
+        if (hadFocus)
+            m_focusMovedTo = QApplication::focusWidget();
+    }
+    ~BusyWhileTesting() {
+        m_button->setEnabled(true);
+        if (m_focusMovedTo && QApplication::focusWidget() == m_focusMovedTo)
+            m_button->setFocus(Qt::OtherFocusReason);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyWhileTesting(const BusyWhileTesting&) = delete;
+    BusyWhileTesting& operator=(const BusyWhileTesting&) = delete;
+
+private:
+    QPushButton* m_button;
+    QPointer<QWidget> m_focusMovedTo;
+};
 
 } // namespace
 
@@ -58,6 +86,7 @@ TFBoot::TFBoot(Workspace& workspace, UserMessages& messages, QWidget* parent)
             FormKit::makeLabel(P_IP_Address, QStringLiteral("L_Dot%1").arg(i + 1), x + 44, 26,
                                QStringLiteral("."));
     }
+    FormKit::spreadAddressPaste(E_IP);
 
     P_Options = makePanel(this, "P_Options", TitleHeight + IpPanelHeight, OptionsPanelHeight);
     L_Update_Option = FormKit::makeLabel(P_Options, QStringLiteral("L_Update_Option"), 16, 6);
@@ -186,9 +215,13 @@ void TFBoot::Btn_UpdateClick() {
     // The address and options as they were when the button was pressed are the ones tested
     // and written, whatever is typed while the test runs.
     const UpdateJob::Settings job = jobSettings();
-    m_updating = true;
-    const bool reachable = m_reachability.Send_Ping(job.ipAddress);
-    m_updating = false;
+    bool reachable = false;
+    {
+        const BusyWhileTesting busy(Btn_Update);
+        m_updating = true;
+        reachable = m_reachability.Send_Ping(job.ipAddress);
+        m_updating = false;
+    }
     // Closed while the test ran: the user no longer wants the update.
     if (!isVisible())
         return;

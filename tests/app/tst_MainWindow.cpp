@@ -30,6 +30,8 @@ private slots:
     void failedSettingsWriteKeepsWindowOpen();
     void fullDiskAtCloseKeepsSettings();
     void velmarLink();
+    void iconButtonsMarkTheFocus_data();
+    void iconButtonsMarkTheFocus();
     void languageChangeRightAfterStart_data();
     void languageChangeRightAfterStart();
 
@@ -218,6 +220,58 @@ void TestMainWindow::velmarLink() {
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(opened, QUrl(QStringLiteral("http://www.velmar.com/HOME/default.asp?frompg=SW40518")));
     Desktop::setUrlHandler(nullptr);
+}
+
+void TestMainWindow::iconButtonsMarkTheFocus_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Information") << "Btn_Info";
+    QTest::newRow("Options") << "Btn_Opz";
+    QTest::newRow("Close") << "Btn_Close";
+}
+
+// Tabbed to, an icon button shows a mark around its image; without the focus it has none.
+void TestMainWindow::iconButtonsMarkTheFocus() {
+    QFETCH(QString, button);
+    Workspace ws(m_dir->path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare w(ws, messages);
+    w.createWindows();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* icon = w.findChild<QPushButton*>(button);
+    w.findChild<QPushButton*>(QStringLiteral("Btn_New"))->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage plain = icon->grab().toImage();
+
+    for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != icon; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), icon);
+    QCoreApplication::processEvents();
+    const QImage marked = icon->grab().toImage();
+
+    // The band between the border and the 32-pixel image in the middle.
+    const QRect image(QPoint(0, 0), icon->iconSize());
+    const QRect inner = image.translated(icon->rect().center() - image.center());
+    int changed = 0;
+    int band = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QPoint p(x, y);
+            if (inner.adjusted(-2, -2, 2, 2).contains(p))
+                continue;
+            ++band;
+            changed += plain.pixel(p) != marked.pixel(p) ? 1 : 0;
+        }
+    }
+    // A frame all round: far more than a few stray pixels.
+    QVERIFY2(changed >= band / 8, qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(band)));
+
+    // Space on the marked button still presses it; Close closes the window.
+    if (button == QLatin1String("Btn_Close")) {
+        QTest::keyClick(icon, Qt::Key_Space);
+        QVERIFY(!w.isVisible());
+    }
 }
 
 void TestMainWindow::fullDiskAtCloseKeepsSettings() {

@@ -47,6 +47,8 @@ private slots:
     void windowsOpenCentredOnTheScreen_data();
     void windowsOpenCentredOnTheScreen();
     void openWithEmptyListKeepsActiveConfiguration();
+    void enterPressesOk_data();
+    void enterPressesOk();
     void stepTwoOpensTheEditor();
     void changeOfLanguageRetextsTheWindows();
 
@@ -69,6 +71,9 @@ private:
     static void clickIn(QWidget* window, const char* button) {
         QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
     }
+    // Keys to whichever widget holds the focus: characters as typed, and <Tab>, <Down>,
+    // <Return> and <Enter> (the keypad's) as those keys.
+    static void press(const QString& keys);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Workspace> m_ws;
@@ -497,6 +502,88 @@ void TestNewOpen::openWithEmptyListKeepsActiveConfiguration() {
     QCOMPARE(m_ws->Name_Project, QStringLiteral("Plant"));
     QCOMPARE(m_ws->Path_Project, projectFolder(QStringLiteral("Plant")));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestNewOpen::press(const QString& keys) {
+    const QHash<QString, Qt::Key> named{{QStringLiteral("Tab"), Qt::Key_Tab},
+                                        {QStringLiteral("Down"), Qt::Key_Down},
+                                        {QStringLiteral("Return"), Qt::Key_Return},
+                                        {QStringLiteral("Enter"), Qt::Key_Enter}};
+    for (int i = 0; i < keys.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused, "no widget has the focus");
+        if (keys.at(i) != QLatin1Char('<')) {
+            QTest::keyClick(focused, keys.at(i).toLatin1());
+            continue;
+        }
+        const int end = int(keys.indexOf(QLatin1Char('>'), i));
+        const QString name = keys.mid(i + 1, end - i - 1);
+        QTest::keyClick(focused, named.value(name),
+                        name == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
+        i = end;
+    }
+}
+
+// Step 1 by keyboard: Enter presses OK wherever the focus is in the window, except on a button,
+// which Enter presses itself.
+void TestNewOpen::enterPressesOk_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("active"); // the active configuration afterwards
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Open, Enter in the list") << "Btn_Open"
+                                             << "<Down><Return>"
+                                             << "Beta" << QStringList();
+    QTest::newRow("Open, keypad Enter on the preselected") << "Btn_Open"
+                                                           << "<Enter>"
+                                                           << "alpha" << QStringList();
+    QTest::newRow("Open, Enter on OK") << "Btn_Open"
+                                       << "<Down><Tab><Return>"
+                                       << "Beta" << QStringList();
+    QTest::newRow("Open, Enter on Cancel") << "Btn_Open"
+                                           << "<Down><Tab><Tab><Return>"
+                                           << "" << QStringList();
+    QTest::newRow("New, Enter in the name box") << "Btn_New"
+                                                << "Delta<Return>"
+                                                << "Delta" << QStringList();
+    QTest::newRow("New, Enter on OK") << "Btn_New"
+                                      << "Delta<Tab><Return>"
+                                      << "Delta" << QStringList();
+    QTest::newRow("New, Enter on Cancel") << "Btn_New"
+                                          << "Delta<Tab><Tab><Return>"
+                                          << "" << QStringList();
+    QTest::newRow("New, Enter with no name: one refusal")
+        << "Btn_New"
+        << "<Return>"
+        << "" << QStringList{QStringLiteral("error: Error! Name Project is not valid")};
+}
+
+void TestNewOpen::enterPressesOk() {
+    QFETCH(QString, button);
+    QFETCH(QString, keys);
+    for (const char* name : {"alpha", "Beta"})
+        QVERIFY(QDir().mkpath(projectFolder(QLatin1String(name))));
+    auto main = makeMainWindow();
+    bool leftOpen = false;
+    onModal([&](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        if (!QTest::qWaitForWindowActive(d))
+            qWarning("the window did not become active");
+        press(keys);
+        QCoreApplication::processEvents();
+        leftOpen = d->isVisible();
+        if (leftOpen)
+            d->reject();
+    });
+    clickIn(main.get(), qPrintable(button));
+
+    QFETCH(QString, active);
+    QFETCH(QStringList, shown);
+    QCOMPARE(leftOpen, !shown.isEmpty());
+    QCOMPARE(m_ws->Name_Project, active);
+    QCOMPARE(child<QLabel>(main.get(), "L_Name_Conf_L2")->text(),
+             active.isEmpty() ? m_ws->Lang_Texts[10] : active);
+    QCOMPARE(m_messages->shown, shown);
 }
 
 void TestNewOpen::stepTwoOpensTheEditor() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +54,10 @@ private slots:
     void emptyGrid_data();
     void emptyGrid();
     void selectionBoxes();
+    void columnsShareTheGridWidth_data();
+    void columnsShareTheGridWidth();
+    void pastedAddressFillsTheParts_data();
+    void pastedAddressFillsTheParts();
     void okHandsTheResultsToTheEditor();
     void reopeningShowsTheStartView();
     void mainWindowCreatesItFirstAndRetextsIt();
@@ -320,6 +325,100 @@ void TestScanWindow::selectionBoxes() {
     find<QPushButton>("Btn_SelectAll")->click();
     for (int r = 1; r <= 3; ++r)
         QVERIFY(m_window->isResultTicked(r));
+}
+
+// The result grid uses its whole width: no empty band at its right and no horizontal scroll
+// bar; where there is room every column shows its title and its widest cell whole, and no
+// column is ever narrower than its first width.
+void TestScanWindow::columnsShareTheGridWidth_data() {
+    QTest::addColumn<int>("numDevices"); // -1: no scan yet
+    QTest::addColumn<QVector<QByteArray>>("devices");
+    QTest::addColumn<bool>("room"); // the grid can show every cell whole
+    auto device = [](const QByteArray& name, const QVector<DeviceRecord::Entry>& entries) {
+        DeviceRecord::Fields f;
+        f.address[0] = 0x26;
+        f.preambles = 5;
+        f.name = name;
+        f.entries = entries;
+        return DeviceRecord::build(f);
+    };
+    QTest::newRow("empty grid") << -1 << QVector<QByteArray>() << true;
+    QTest::newRow("short texts") << 3 << threeDevices() << true;
+    QTest::newRow("texts wider than the first widths")
+        << 2
+        << QVector<QByteArray>{device("Flow transmitter FT-204", {{246, 66, 17}, {245, 84, 39}}),
+                               device("Level LT-7", {{249, 69, 45}})}
+        << true;
+    QTest::newRow("more than the grid holds")
+        << 1 << QVector<QByteArray>{device(QByteArray(32, 'W'), {{249, 83, 59}, {246, 99, 145}})}
+        << false;
+    QVector<DeviceRecord::Entry> many;
+    const quint8 units[] = {7, 8, 11, 12, 32, 33, 39, 57, 58};
+    for (int k = 0; k < 30; ++k)
+        many.append({quint8(242 + k % 9), quint8(64 + k % 9), units[k % 9]});
+    QTest::newRow("rows below the fold") << 1 << QVector<QByteArray>{device("Multi", many)} << true;
+}
+
+void TestScanWindow::columnsShareTheGridWidth() {
+    QFETCH(int, numDevices);
+    QFETCH(QVector<QByteArray>, devices);
+    QFETCH(bool, room);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // What the worker does at the end of a scan.
+    if (numDevices >= 0)
+        m_window->Show_Vars(numDevices, devices);
+    m_window->Show_Form(3);
+    QCoreApplication::processEvents();
+
+    QTableWidget* asg = grid();
+    QHeaderView* header = asg->horizontalHeader();
+    QCOMPARE(header->length(), asg->viewport()->width());
+    QVERIFY(!asg->horizontalScrollBar()->isVisible());
+    const int firstWidths[8] = {40, 50, 120, 120, 160, 120, 120, 120};
+    // The grid's own measure of what a column's cells need.
+    const QAbstractItemView* view = asg;
+    for (int c = 0; c < 8; ++c) {
+        const int width = asg->columnWidth(c);
+        QVERIFY2(width >= firstWidths[c], qPrintable(QString::number(c)));
+        if (room || c < 4) {
+            QVERIFY2(width >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QVERIFY2(width >= view->sizeHintForColumn(c),
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(c)
+                                    .arg(width)
+                                    .arg(view->sizeHintForColumn(c))));
+        }
+    }
+}
+
+void TestScanWindow::pastedAddressFillsTheParts_data() {
+    QTest::addColumn<bool>("byMenu"); // else Ctrl+V
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("Ctrl+V") << false << "10.20.30.40" << QStringList{"10", "20", "30", "40"};
+    QTest::newRow("context menu") << true << "127.0.0.1\n" << QStringList{"127", "0", "0", "1"};
+    QTest::newRow("no address") << false << "10.20" << QStringList{"10.20", "168", "2", "107"};
+}
+
+void TestScanWindow::pastedAddressFillsTheParts() {
+    QFETCH(bool, byMenu);
+    QFETCH(QString, pasted);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // The window opens with the first part focused and its text selected.
+    QLineEdit* first = find<QLineEdit>("E_Discovery_IP1");
+    QCOMPARE(QApplication::focusWidget(), first);
+    if (byMenu)
+        Typing::pasteByContextMenu(first, pasted);
+    else
+        Typing::pasteIntoFocus(pasted);
+    QCoreApplication::processEvents();
+    QStringList parts;
+    for (int i = 1; i <= 4; ++i)
+        parts << m_window->findChild<QLineEdit*>(QStringLiteral("E_Discovery_IP%1").arg(i))->text();
+    QTEST(parts, "after");
 }
 
 void TestScanWindow::okHandsTheResultsToTheEditor() {

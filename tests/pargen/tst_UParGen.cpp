@@ -35,6 +35,8 @@ private slots:
     void typingAcrossEachDotChain();
     void pasteKeepsWhatFits_data();
     void pasteKeepsWhatFits();
+    void pasteAnAddressIntoARow_data();
+    void pasteAnAddressIntoARow();
     void okValidatesAndSaves_data();
     void okValidatesAndSaves();
     void cancelAsksOnlyAfterAChange();
@@ -290,6 +292,69 @@ void TestUParGen::pasteKeepsWhatFits() {
     Typing::pasteIntoFocus(pasted);
     QTEST(box->text(), "after");
     QCOMPARE(box->cursorPosition(), int(box->text().size()));
+}
+
+// A dotted address pasted into the first box of a row fills the row; any other text is
+// pasted into that box as before.
+void TestUParGen::pasteAnAddressIntoARow_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("byMenu"); // else Ctrl+V
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("after");
+    const QStringList rest{"2", "3", "4"};
+    QTest::newRow("IP address") << "IP" << false << "192.168.7.9"
+                                << QStringList{"192", "168", "7", "9"};
+    QTest::newRow("mask, context menu")
+        << "SM" << true << "255.255.255.0" << QStringList{"255", "255", "255", "0"};
+    QTest::newRow("gateway, blanks and line end") << "GAT" << false << " 10 . 0.0.1\n"
+                                                  << QStringList{"10", "0", "0", "1"};
+    QTest::newRow("leading zeros")
+        << "IP" << false << "010.001.000.009" << QStringList{"10", "1", "0", "9"};
+    QTest::newRow("three parts") << "IP" << false << "192.168.7" << QStringList{"192.168.7"} + rest;
+    QTest::newRow("five parts") << "IP" << false << "1.2.3.4.5" << QStringList{"1.2.3.4.5"} + rest;
+    QTest::newRow("part above 255")
+        << "SM" << false << "1.2.3.256" << QStringList{"1.2.3.256"} + rest;
+    QTest::newRow("empty part") << "IP" << false << "1..2.3" << QStringList{"1..2.3"} + rest;
+    QTest::newRow("hexadecimal part")
+        << "IP" << false << "0x1.2.3.4" << QStringList{"0x1.2.3.4"} + rest;
+    QTest::newRow("sign") << "IP" << false << "+1.2.3.4" << QStringList{"+1.2.3.4"} + rest;
+    QTest::newRow("no address, context menu")
+        << "GAT" << true << "gateway" << QStringList{"gateway"} + rest;
+}
+
+void TestUParGen::pasteAnAddressIntoARow() {
+    QFETCH(QString, row);
+    QFETCH(bool, byMenu);
+    QFETCH(QString, pasted);
+    const int first = row == QLatin1String("IP")   ? ParGenFile::PROFINET_IP1
+                      : row == QLatin1String("SM") ? ParGenFile::PROFINET_SM1
+                                                   : ParGenFile::PROFINET_GAT1;
+    ParGenFile values;
+    for (int i = 0; i < 4; ++i)
+        values.setText(ParGenFile::Field(first + i), QString::number(i + 1));
+    writeFile(values);
+    showEditor();
+    QLineEdit* boxes[4];
+    for (int i = 0; i < 4; ++i)
+        boxes[i] = edit(qPrintable(QStringLiteral("E_PROFINET_%1%2").arg(row).arg(i + 1)));
+    // Tabbed into, the first box has its text selected: the paste replaces it.
+    boxes[0]->setFocus(Qt::TabFocusReason);
+    QVERIFY(boxes[0]->hasSelectedText());
+    if (byMenu)
+        Typing::pasteByContextMenu(boxes[0], pasted);
+    else
+        Typing::pasteIntoFocus(pasted);
+    QCoreApplication::processEvents();
+
+    QFETCH(QStringList, after);
+    const QStringList shown{boxes[0]->text(), boxes[1]->text(), boxes[2]->text(), boxes[3]->text()};
+    QCOMPARE(shown, after);
+    QVERIFY(m_window->Is_Change);
+    // Filled, the cursor stands at the end of the last box, as after typing the address.
+    const bool filled = after.mid(1) != QStringList{"2", "3", "4"};
+    QLineEdit* cursorIn = filled ? boxes[3] : boxes[0];
+    QCOMPARE(QApplication::focusWidget(), cursorIn);
+    QCOMPARE(cursorIn->cursorPosition(), int(cursorIn->text().size()));
 }
 
 void TestUParGen::okValidatesAndSaves_data() {

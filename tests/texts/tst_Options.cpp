@@ -5,6 +5,7 @@
 #include "texts/USoftOptions.h"
 #include "ui/Desktop.h"
 
+#include <QApplication>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QFile>
@@ -333,6 +334,38 @@ private slots:
             else
                 QCOMPARE(stored, (QList<bool>{!boxes[0], !boxes[1], !boxes[2], !boxes[3]}));
         }
+    }
+
+    // Enter confirms the window like OK wherever the focus is, except on a button, which
+    // Enter presses itself.
+    void enterConfirms_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("result");
+        QTest::newRow("on the ticked box") << "CB_Soft_Set_Jump_Table" << int(QDialog::Accepted);
+        QTest::newRow("on the tabs") << "PC_Options" << int(QDialog::Accepted);
+        QTest::newRow("on Cancel") << "Btn_Cancel" << int(QDialog::Rejected);
+    }
+    void enterConfirms() {
+        QFETCH(QString, focus);
+        QFETCH(int, result);
+        Fixture f;
+        f.window->show();
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.find<QTabWidget>("PC_Options")->setCurrentIndex(2);
+        QCheckBox* jump = f.box("CB_Soft_Set_Jump_Table");
+        QTest::mouseClick(jump, Qt::LeftButton, {}, QPoint(6, 8));
+        QVERIFY(jump->isChecked());
+        QWidget* focused = f.find<QWidget>(qPrintable(focus));
+        if (focused != jump)
+            focused->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->result(), result);
+        QCOMPARE(f.ws.Enable_Jump_Field_Tables, result == QDialog::Accepted);
     }
 
     // The hand check runs off the user-interface thread, greys its button while it waits and

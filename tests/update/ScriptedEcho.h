@@ -4,6 +4,7 @@
 #include "update/ReachabilityTest.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // A converter and a clock played from a script, one step per echo request:
@@ -18,6 +19,9 @@
 struct EchoScript {
     QStringList steps;
     QString whenDone = QStringLiteral("N");
+
+    // Runs as each request is made, before it is played.
+    std::function<void()> onRequest;
 
     qint64 now = 0;
     int requests = 0;
@@ -36,6 +40,8 @@ public:
 
     bool ping(const QString& host, const ReplyHandler& onReply, QString* error) override {
         EchoScript& s = *m_script;
+        if (s.onRequest)
+            s.onRequest();
         const QString step = s.requests < s.steps.size() ? s.steps.at(s.requests) : s.whenDone;
         ++s.requests;
         s.hosts << host;

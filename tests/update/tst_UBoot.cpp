@@ -38,6 +38,10 @@ private slots:
     void typedAddressReplacesTheRemembered_data();
     void typedAddressReplacesTheRemembered();
     void windowWorksWhileTheTestWaits();
+    void busyWhileTheTestRuns_data();
+    void busyWhileTheTestRuns();
+    void pastedAddressFillsTheBoxes_data();
+    void pastedAddressFillsTheBoxes();
     void updateWritesJobAndStartsUpdater();
     void failedTestChangesNothing_data();
     void failedTestChangesNothing();
@@ -317,6 +321,83 @@ void TestUBoot::windowWorksWhileTheTestWaits() {
     QCOMPARE(m_ws->IP_Address_Device, QStringLiteral("127.0.0.2"));
     QVERIFY(TestFiles::read(jobFile()).contains("<IP_Address_Dev>127.0.0.2</IP_Address_Dev>"));
     QCOMPARE(m_started.size(), 1);
+}
+
+// While the reachability test runs the cursor is busy and Update greyed; both come back
+// however the test ends, and the focus returns to Update.
+void TestUBoot::busyWhileTheTestRuns_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("closeMeanwhile");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("answer") << "D D" << false << QStringList();
+    QTest::newRow("no answer") << "" << false
+                               << QStringList{QStringLiteral("warning: Device Not Found!")};
+    QTest::newRow("request fails")
+        << "E" << false << QStringList{QStringLiteral("error: Error!!! Check the Ip Address")};
+    QTest::newRow("window closed meanwhile") << "D D" << true << QStringList();
+}
+
+void TestUBoot::busyWhileTheTestRuns() {
+    QFETCH(QString, script);
+    QFETCH(bool, closeMeanwhile);
+    QPushButton* update = child<QPushButton>("Btn_Update");
+    EchoScript converter;
+    converter.steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList during;
+    converter.onRequest = [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        during << QStringLiteral("%1 cursor, Update %2")
+                      .arg(QLatin1String(!cursor                             ? "normal"
+                                         : cursor->shape() == Qt::BusyCursor ? "busy"
+                                                                             : "other"),
+                           QLatin1String(update->isEnabled() ? "enabled" : "greyed"));
+        if (closeMeanwhile)
+            m_boot->reject();
+    };
+    converter.install(m_boot->reachability());
+    m_ws->IP_Address_Device = QStringLiteral("127.0.0.2");
+    m_boot->show();
+    QApplication::setActiveWindow(m_boot.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_boot.get()));
+
+    QTest::mouseClick(update, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!during.isEmpty());
+    QCOMPARE(during, QStringList(during.size(), QStringLiteral("busy cursor, Update greyed")));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(update->isEnabled());
+    QFETCH(QStringList, shown);
+    QCOMPARE(m_messages.shown, shown);
+    if (!closeMeanwhile)
+        QCOMPARE(QApplication::focusWidget(), update);
+}
+
+void TestUBoot::pastedAddressFillsTheBoxes_data() {
+    QTest::addColumn<bool>("byMenu"); // else Ctrl+V
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("Ctrl+V") << false << "192.168.7.9" << QStringList{"192", "168", "7", "9"};
+    QTest::newRow("context menu") << true << " 10.0.0.1 " << QStringList{"10", "0", "0", "1"};
+    QTest::newRow("no address") << false << "192.168.7"
+                                << QStringList{"192.168.7", "168", "2", "205"};
+}
+
+void TestUBoot::pastedAddressFillsTheBoxes() {
+    QFETCH(bool, byMenu);
+    QFETCH(QString, pasted);
+    m_ws->IP_Address_Device = QStringLiteral("192.168.2.205");
+    m_boot->show();
+    QApplication::setActiveWindow(m_boot.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_boot.get()));
+    // The window opens with the first box focused and its text selected.
+    QCOMPARE(QApplication::focusWidget(), box(1));
+    if (byMenu)
+        Typing::pasteByContextMenu(box(1), pasted);
+    else
+        Typing::pasteIntoFocus(pasted);
+    QCoreApplication::processEvents();
+    QTEST(boxes(), "after");
 }
 
 void TestUBoot::updateWritesJobAndStartsUpdater() {
