@@ -1,6 +1,6 @@
 // The HART table's CSV import: any bytes are either refused with a line and a reason, leaving
-// the table as it was, or give a table that exports and imports again to the same table and the
-// same bytes, and that HART_Variables.xml holds unchanged.
+// the table as it was, or give a table that exports (with either separator) and imports again
+// to the same table and the same bytes, and that HART_Variables.xml holds unchanged.
 
 #include "FuzzSupport.h"
 
@@ -24,12 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     HartVariableTable table;
     table.row(1).mnemonic = QStringLiteral("before");
     const HartVariableTable before = table;
-    QVector<int> rowLines;
-    const FileOutcome read = HartCsv::read(input, table, &rowLines);
+    HartCsv::Reader reader;
+    const FileOutcome read = reader.read(input, table);
+    const QVector<int> rowLines = reader.rowLines();
     if (!read) {
         FUZZ_CHECK(read.what() == FileOutcome::Malformed, "a refused file is malformed");
         FUZZ_CHECK(read.line() >= 1, "a refused file names a line");
         FUZZ_CHECK(!read.reason().isEmpty(), "a refused file has a reason");
+        FUZZ_CHECK(reader.fault() && reader.fault().line == read.line() &&
+                       HartCsv::describe(reader.fault()) == read.detail(),
+                   "the reason is the fault's");
         FUZZ_CHECK(sameRows(table, before, HartVariableTable::RowCount),
                    "a refused file leaves the table");
         return 0;
@@ -49,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     FUZZ_CHECK(sameRows(again, table, saved), "export and import give the same table");
     FUZZ_CHECK(again.savedRowCount() == saved, "the same rows are saved");
     FUZZ_CHECK(HartCsv::write(again) == csv, "export, import, export gives the same bytes");
+    const QByteArray semicolons = HartCsv::write(table, QLatin1Char(';'));
+    HartVariableTable fromSemicolons;
+    FUZZ_CHECK(HartCsv::read(semicolons, fromSemicolons).ok() &&
+                   sameRows(fromSemicolons, table, saved) &&
+                   HartCsv::write(fromSemicolons, QLatin1Char(';')) == semicolons,
+               "a semicolon export imports to the same table and bytes");
 
     const QByteArray xml = HartVariableFile::toXml(table);
     HartVariableTable loaded;

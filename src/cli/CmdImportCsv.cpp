@@ -1,15 +1,32 @@
 #include "cli/CliCommand.h"
+#include "common/ProgramFolders.h"
 #include "hart/HartCsv.h"
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableRules.h"
 #include "texts/ULanguage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// The language files of the program beside quorvin-cli, and the shipped ones of an
+// installation: the grid's titles of every language the configurator offers.
+QList<QStringList> languageTitles() {
+    const ProgramFolders::Layout layout = ProgramFolders::resolve(
+        QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
+    return HartCsv::languageTitles(
+        {layout.programFolder + QStringLiteral("/LANGUAGE"), layout.shippedLanguage});
+}
+
+} // namespace
+
 // import-csv CONFIG_DIR FILE [--dry-run]: reads a CSV table, checks every enabled row with the
 // editor's rules and, when nothing fails, writes HART_Variables.xml as the editor's OK would.
-// Every fault is one "FILE:LINE: MESSAGE" line on stdout; on any fault nothing is written.
+// The title line may hold the English titles or the grid's titles of any language the
+// configurator has. Every fault is one "FILE:LINE: MESSAGE" line on stdout, in English; on any
+// fault nothing is written.
 int cmdImportCsv(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
@@ -26,9 +43,9 @@ int cmdImportCsv(const QStringList& args, Cli::Io& io) {
         return rc;
     const QString fileName = Cli::printable(words.at(1));
     HartVariableTable table;
-    QVector<int> rowLines;
-    const FileOutcome read =
-        HartCsv::readFile(QDir::fromNativeSeparators(words.at(1)), table, &rowLines);
+    HartCsv::Reader reader(languageTitles());
+    const FileOutcome read = reader.readFile(QDir::fromNativeSeparators(words.at(1)), table);
+    const QVector<int>& rowLines = reader.rowLines();
     if (read.what() == FileOutcome::Malformed) {
         // A fault in the file is a line of the report; a file that cannot be read at all is a
         // failure of the run.

@@ -2,8 +2,13 @@
 
 #include "common/ProjectXml.h"
 #include "common/Windows1252.h"
+#include "texts/ULanguage.h"
 
+#include <QDir>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <iterator>
 
 namespace HartCsv {
 
@@ -15,24 +20,63 @@ const QChar Quote = QLatin1Char('"');
 const QChar Cr = QLatin1Char('\r');
 const QChar Lf = QLatin1Char('\n');
 
-// Where a file cannot be read as a table and why: line counts from 1; column is the field's
-// (beyond 12 on a line with too many fields), or 0 when the fault is not in one field.
-struct Fault {
-    int line = 0;
-    int column = 0;
-    QString message;
-
-    // Malformed, the field named first: "column 4 (Type): \"var\" is not ...", or
-    // "column 13: ..." past the titles.
-    FileOutcome outcome() const {
-        QString field;
-        if (column > int(titles().size()))
-            field = QStringLiteral("column %1: ").arg(column);
-        else if (column > 0)
-            field = QStringLiteral("column %1 (%2): ").arg(column).arg(titles().at(column - 1));
-        return FileOutcome::malformed(QString(), field + message, line);
-    }
+// Texts of the forms a reason takes: in a field, and with a count of one.
+enum Text {
+    ColumnWithTitle = 1264, // "column %1 (%2): %3"
+    ColumnBeyondTitles = 1265,
+    TitleCountOfOne = 1273,
+    FieldCountOfOne = 1276,
 };
+// The grid's titles of columns 1 to 12.
+constexpr int TitleTexts[] = {1215, 1216, 1217, 1218, 1219, 1220,
+                              1221, 1222, 1223, 1224, 1250, 1225};
+// The text of each Fault::Reason, in the order of the enumeration.
+constexpr int ReasonTexts[] = {0,    1266, 1267, 1268, 1269, 1270, 1271,
+                               1272, 1274, 1275, 1277, 1278, 1279, 1280};
+static_assert(std::size(ReasonTexts) == Fault::AddressGap + 1, "a text for every reason");
+
+const LangTexts& englishTexts() {
+    static const LangTexts texts = [] {
+        LangTexts t;
+        t.Set_Default_Texts();
+        return t;
+    }();
+    return texts;
+}
+
+// The text of index, or the English one when a language file left it blank.
+QString textOf(const LangTexts& texts, int index) {
+    const QString text = texts.at(index);
+    return text.trimmed().isEmpty() ? englishTexts().at(index) : text;
+}
+
+// The text with %1 to %9 replaced by the values in one pass, so that a value holding "%1"
+// stays as it is: ("%1 is not %2", {"\"%2\"", "Y or N"}) -> "\"%2\" is not Y or N".
+QString filled(const QString& text, const QStringList& values) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text.at(i) == QLatin1Char('%') && i + 1 < text.size()
+                          ? text.at(i + 1).digitValue()
+                          : -1;
+        if (n >= 1 && n <= values.size()) {
+            out += values.at(n - 1);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+Fault faultAt(Fault::Reason reason, int line, int column = 0, const QStringList& values = {}) {
+    return Fault{reason, line, column, values};
+}
+
+// Malformed, without a path, the fault in English.
+FileOutcome malformed(const Fault& fault) {
+    return FileOutcome::malformed(QString(), describe(fault), fault.line);
+}
 
 // Mnemonic holds free text (device names from a scan among it), and so can Params: the rules
 // ask for hexadecimal bytes only in enabled command rows. A spreadsheet takes such a cell for a
@@ -47,11 +91,10 @@ QString asText(const QString& cell) {
     return !cell.isEmpty() && formulaStart.contains(cell.front()) ? QLatin1Char('\'') + cell : cell;
 }
 
-QString quoted(const QString& field) {
-    static const QString special = QStringLiteral(",\"\r\n");
+QString quoted(const QString& field, QChar separator) {
     bool needsQuotes = false;
     for (const QChar c : field)
-        needsQuotes = needsQuotes || special.contains(c);
+        needsQuotes = needsQuotes || c == separator || c == Quote || c == Cr || c == Lf;
     if (!needsQuotes)
         return field;
     QString out = field;
@@ -135,11 +178,8 @@ bool decode(QByteArray bytes, QString* text, Fault* fault) {
         *text = Windows1252::decode(bytes);
         return true;
     }
-    *fault = {strayLine, 0,
-              QStringLiteral("the byte 0x%1 is not UTF-8, but line %2 is: the file mixes two "
-                             "encodings; save it all as UTF-8 or all as Windows-1252")
-                  .arg(hex(strayByte, 2))
-                  .arg(utf8Line)};
+    *fault = faultAt(Fault::MixedEncodings, strayLine, 0,
+                     {hex(strayByte, 2), QString::number(utf8Line)});
     return false;
 }
 
@@ -161,27 +201,13 @@ bool checkCharacters(const QString& field, int line, int column, Fault* fault) {
             continue;
         }
         if (control || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c)) {
-            *fault = {line, column,
-                      QStringLiteral("the character U+%1 cannot be saved in %2")
-                          .arg(hex(c, 4), QLatin1String(Table::FileName))};
+            *fault = faultAt(Fault::Unsavable, line, column,
+                             {hex(c, 4), QLatin1String(Table::FileName)});
             return false;
         }
     }
     return true;
 }
-
-struct Record {
-    int line = 0;
-    QStringList fields;
-
-    bool isBlank() const {
-        for (const QString& f : fields) {
-            if (!f.trimmed().isEmpty())
-                return false;
-        }
-        return true;
-    }
-};
 
 // Splits the text into records:
 //   a,"b,c",d\r\n  -> {"a", "b,c", "d"}
@@ -206,8 +232,8 @@ bool splitRecords(const QString& text, QChar separator, QVector<Record>* records
                 ++pos;
                 for (;;) {
                     if (pos >= n) {
-                        *fault = {startLine, int(record.fields.size()) + 1,
-                                  QStringLiteral("a quoted field is not closed")};
+                        *fault =
+                            faultAt(Fault::UnclosedQuote, startLine, int(record.fields.size()) + 1);
                         return false;
                     }
                     const QChar c = text.at(pos);
@@ -226,8 +252,7 @@ bool splitRecords(const QString& text, QChar separator, QVector<Record>* records
                     ++pos;
                 }
                 if (pos < n && text.at(pos) != separator && !atLineEnd(pos)) {
-                    *fault = {line, int(record.fields.size()) + 1,
-                              QStringLiteral("text follows the closing quote of a field")};
+                    *fault = faultAt(Fault::TextAfterQuote, line, int(record.fields.size()) + 1);
                     return false;
                 }
             } else {
@@ -259,24 +284,24 @@ QChar separatorOf(const QString& text) {
     return semicolon && !comma ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-bool checkTitles(const Record& record, Fault* fault) {
-    const QStringList& expected = titles();
-    const QString all = expected.join(QLatin1Char(','));
-    if (record.fields.size() != expected.size()) {
-        *fault = {
-            record.line, 0,
-            QStringLiteral("the first line has %1 %2; it must hold the 12 column titles %3")
-                .arg(record.fields.size())
-                .arg(record.fields.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"),
-                     all)};
+// The titles line: each field one of the titles accepted for its column.
+bool checkTitles(const Record& record, const QVector<QStringList>& accepted, Fault* fault) {
+    const QStringList& english = titles();
+    const QString all = english.join(QLatin1Char(','));
+    if (record.fields.size() != english.size()) {
+        *fault = faultAt(Fault::TitleCount, record.line, 0,
+                         {QString::number(record.fields.size()), all});
         return false;
     }
-    for (int i = 0; i < int(expected.size()); ++i) {
-        if (record.fields.at(i).trimmed().compare(expected.at(i), Qt::CaseInsensitive) != 0) {
-            *fault = {record.line, i + 1,
-                      QStringLiteral("%1 is not the column title %2; the first line must hold "
-                                     "the column titles %3")
-                          .arg(shown(record.fields.at(i)), shown(expected.at(i)), all)};
+    for (int i = 0; i < int(english.size()); ++i) {
+        const QString title = record.fields.at(i).trimmed();
+        const bool known =
+            std::any_of(accepted.at(i).cbegin(), accepted.at(i).cend(), [&](const QString& t) {
+                return title.compare(t, Qt::CaseInsensitive) == 0;
+            });
+        if (!known) {
+            *fault = faultAt(Fault::WrongTitle, record.line, i + 1,
+                             {shown(record.fields.at(i)), shown(english.at(i)), all});
             return false;
         }
     }
@@ -286,36 +311,31 @@ bool checkTitles(const Record& record, Fault* fault) {
 // One CSV row into row r of table, or the first field that cannot go there.
 bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
     if (record.fields.size() != Table::DataColumns) {
-        *fault = {record.line, 0,
-                  QStringLiteral("the line has %1 %2 instead of 12")
-                      .arg(record.fields.size())
-                      .arg(record.fields.size() == 1 ? QStringLiteral("field")
-                                                     : QStringLiteral("fields"))};
+        *fault =
+            faultAt(Fault::FieldCount, record.line, 0, {QString::number(record.fields.size())});
         return false;
     }
     for (int c = 1; c <= Table::DataColumns; ++c) {
         QString value = record.fields.at(c - 1);
         if (isFreeText(c) && value.startsWith(QLatin1Char('\'')))
             value.remove(0, 1);
-        const auto refuse = [&](const QString& allowed) {
-            *fault = {record.line, c, QStringLiteral("%1 is not %2").arg(shown(value), allowed)};
+        const auto refuse = [&](Fault::Reason reason, const QStringList& more = {}) {
+            *fault = faultAt(reason, record.line, c, QStringList{shown(value)} + more);
             return false;
         };
         if (Table::isCheckBoxColumn(c)) {
             const QString flag = value.toUpper();
             if (flag != QLatin1String("Y") && flag != QLatin1String("N"))
-                return refuse(QStringLiteral("Y or N"));
+                return refuse(Fault::NotFlag);
             table.setText(r, c, flag);
             continue;
         }
         if (c == Table::ColType) {
             if (!value.isEmpty() && Table::Get_Type(value).isEmpty())
-                return refuse(QStringLiteral("empty or one of ") +
-                              Table::Type_SL().join(QStringLiteral(", ")));
+                return refuse(Fault::NotItem, {Table::Type_SL().join(QStringLiteral(", "))});
         } else if (c == Table::ColOperations) {
             if (!value.isEmpty() && Table::Get_Operation(value).isEmpty())
-                return refuse(QStringLiteral("empty or one of ") +
-                              Table::Operations_SL().join(QStringLiteral(", ")));
+                return refuse(Fault::NotItem, {Table::Operations_SL().join(QStringLiteral(", "))});
         }
         table.setText(r, c, value);
     }
@@ -323,6 +343,23 @@ bool takeRow(const Record& record, int r, Table& table, Fault* fault) {
 }
 
 } // namespace
+
+bool Record::isBlank() const {
+    for (const QString& f : fields) {
+        if (!f.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool records(const QByteArray& bytes, QVector<Record>* records, Fault* fault) {
+    QString text;
+    if (!decode(bytes, &text, fault) || !splitRecords(text, separatorOf(text), records, fault))
+        return false;
+    while (!records->isEmpty() && records->last().isBlank())
+        records->removeLast();
+    return true;
+}
 
 const QStringList& titles() {
     static const QStringList list{
@@ -335,86 +372,160 @@ const QStringList& titles() {
     return list;
 }
 
-QByteArray write(const HartVariableTable& table) {
+QStringList titlesOf(const LangTexts& texts) {
+    QStringList list;
+    for (int index : TitleTexts)
+        list << texts.at(index);
+    return list;
+}
+
+QList<QStringList> languageTitles(const QStringList& folders) {
+    QList<QStringList> list;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : files) {
+            LangTexts texts;
+            texts.Set_Default_Texts();
+            if (texts.Read_Language_File(file.filePath()))
+                list << titlesOf(texts);
+        }
+    }
+    return list;
+}
+
+QByteArray write(const HartVariableTable& table, QChar separator) {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString out = QChar(0xFEFF) + titles().join(QLatin1Char(',')) + lineEnd;
+    QString out = QChar(0xFEFF) + titles().join(separator) + lineEnd;
     const int rows = table.savedRowCount();
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= Table::DataColumns; ++c) {
             if (c > 1)
-                out += QLatin1Char(',');
+                out += separator;
             const QString cell = table.text(r, c);
-            out += quoted(isFreeText(c) ? asText(cell) : cell);
+            out += quoted(isFreeText(c) ? asText(cell) : cell, separator);
         }
         out += lineEnd;
     }
     return out.toUtf8();
 }
 
-FileOutcome read(const QByteArray& bytes, HartVariableTable& table, QVector<int>* rowLines) {
-    QString text;
-    Fault fault;
-    if (!decode(bytes, &text, &fault))
-        return fault.outcome();
-    QVector<Record> records;
-    if (!splitRecords(text, separatorOf(text), &records, &fault))
-        return fault.outcome();
-    while (!records.isEmpty() && records.last().isBlank())
-        records.removeLast();
-    if (records.isEmpty()) {
-        return Fault{1, 0,
-                     QStringLiteral("the file is empty; its first line must hold the column "
-                                    "titles")}
-            .outcome();
+QString describe(const Fault& fault) {
+    return describe(fault, englishTexts());
+}
+
+QString describe(const Fault& fault, const LangTexts& texts) {
+    if (!fault)
+        return QString();
+    int index = ReasonTexts[fault.reason];
+    const bool one = !fault.values.isEmpty() && fault.values.first() == QLatin1String("1");
+    if (one && fault.reason == Fault::FieldCount)
+        index = FieldCountOfOne;
+    else if (one && fault.reason == Fault::TitleCount)
+        index = TitleCountOfOne;
+    const QString reason = filled(textOf(texts, index), fault.values);
+    const QString column = QString::number(fault.column);
+    if (fault.column > Table::DataColumns)
+        return filled(textOf(texts, ColumnBeyondTitles), {column, reason});
+    if (fault.column > 0) {
+        return filled(textOf(texts, ColumnWithTitle),
+                      {column, textOf(texts, TitleTexts[fault.column - 1]).trimmed(), reason});
     }
-    if (!checkTitles(records.first(), &fault))
-        return fault.outcome();
+    return reason;
+}
+
+FileOutcome inLanguage(const FileOutcome& outcome, const Fault& fault, const LangTexts& texts) {
+    if (!fault)
+        return outcome;
+    const QString reason = describe(fault, texts);
+    if (outcome.what() == FileOutcome::TooLarge)
+        return FileOutcome::tooLarge(outcome.path(), outcome.limit(), reason);
+    return FileOutcome::malformed(outcome.path(), reason, outcome.line(), outcome.column());
+}
+
+Reader::Reader(const QList<QStringList>& otherTitles) {
+    for (const QString& title : titles())
+        m_titles.append(QStringList{title});
+    for (const QStringList& list : otherTitles) {
+        for (int i = 0; i < int(qMin(list.size(), m_titles.size())); ++i) {
+            const QString title = list.at(i).trimmed();
+            if (!title.isEmpty() && !m_titles[i].contains(title, Qt::CaseInsensitive))
+                m_titles[i] << title;
+        }
+    }
+}
+
+FileOutcome Reader::read(const QByteArray& bytes, HartVariableTable& table) {
+    m_rowLines.clear();
+    m_fault = Fault();
+    QVector<Record> records;
+    if (!HartCsv::records(bytes, &records, &m_fault))
+        return malformed(m_fault);
+    if (records.isEmpty()) {
+        m_fault = faultAt(Fault::Empty, 1);
+        return malformed(m_fault);
+    }
+    if (!checkTitles(records.first(), m_titles, &m_fault))
+        return malformed(m_fault);
     const int rows = int(records.size()) - 1;
     if (rows > Table::RowCount) {
-        return Fault{records.at(Table::RowCount + 1).line, 0,
-                     QStringLiteral("row 101: the table holds at most 100 rows")}
-            .outcome();
+        m_fault = faultAt(Fault::TooManyRows, records.at(Table::RowCount + 1).line);
+        return malformed(m_fault);
     }
     Table read;
     QVector<int> lines;
     int emptyAddressLine = 0; // line of the first row without Device Address
     for (int r = 1; r <= rows; ++r) {
         const Record& record = records.at(r);
-        if (!takeRow(record, r, read, &fault))
-            return fault.outcome();
+        if (!takeRow(record, r, read, &m_fault))
+            return malformed(m_fault);
         const bool hasAddress = read.row(r).hasDeviceAddress();
         if (!hasAddress && emptyAddressLine == 0) {
             emptyAddressLine = record.line;
         } else if (hasAddress && emptyAddressLine > 0) {
-            return Fault{emptyAddressLine, Table::ColDeviceAddress,
-                         QStringLiteral("the Device Address is empty, but the row on line %1 "
-                                        "has one: rows below an empty Device Address are never "
-                                        "saved")
-                             .arg(record.line)}
-                .outcome();
+            m_fault = faultAt(Fault::AddressGap, emptyAddressLine, Table::ColDeviceAddress,
+                              {QString::number(record.line)});
+            return malformed(m_fault);
         }
         lines << record.line;
     }
     table = read;
-    if (rowLines)
-        *rowLines = lines;
+    m_rowLines = lines;
     return FileOutcome::done();
 }
 
-FileOutcome readFile(const QString& path, HartVariableTable& table, QVector<int>* rowLines) {
+FileOutcome Reader::readFile(const QString& path, HartVariableTable& table) {
     // Bounded as every file the program reads: no pipe or device, nothing beyond the limit.
+    m_rowLines.clear();
+    m_fault = Fault();
     QByteArray bytes;
     const FileOutcome loaded = ProjectXml::readBytes(path, MaxFileBytes, bytes);
     if (loaded.what() == FileOutcome::TooLarge) {
-        return FileOutcome::tooLarge(path, MaxFileBytes,
-                                     QStringLiteral("the file is larger than %1 MiB; a table of "
-                                                    "100 rows is far smaller")
-                                         .arg(MaxFileBytes / (1024 * 1024)));
+        m_fault = faultAt(Fault::TooLarge, 0, 0, {QString::number(MaxFileBytes / (1024 * 1024))});
+        return FileOutcome::tooLarge(path, MaxFileBytes, describe(m_fault));
     }
     if (!loaded)
         return loaded;
-    const FileOutcome read = HartCsv::read(bytes, table, rowLines);
+    const FileOutcome read = Reader::read(bytes, table);
     return read ? loaded : read.at(path);
+}
+
+FileOutcome read(const QByteArray& bytes, HartVariableTable& table, QVector<int>* rowLines) {
+    Reader reader;
+    const FileOutcome outcome = reader.read(bytes, table);
+    if (rowLines && outcome)
+        *rowLines = reader.rowLines();
+    return outcome;
+}
+
+FileOutcome readFile(const QString& path, HartVariableTable& table, QVector<int>* rowLines) {
+    Reader reader;
+    const FileOutcome outcome = reader.readFile(path, table);
+    if (rowLines && outcome)
+        *rowLines = reader.rowLines();
+    return outcome;
 }
 
 } // namespace HartCsv

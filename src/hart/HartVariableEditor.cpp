@@ -52,15 +52,34 @@ bool HartVariableEditor::confirmGap() {
                m_ws.Lang_Texts[1260].arg(gap.firstEmptyRow).arg(gap.droppedRows.size()));
 }
 
+namespace {
+
+// Whether the file type chosen in a dialog is filter: the dialog may give it back with or
+// without its pattern ("CSV, comma (*.csv)" or "CSV, comma").
+bool isFilter(const QString& chosen, const QString& filter) {
+    return chosen == filter ||
+           chosen == filter.left(filter.lastIndexOf(QLatin1Char('('))).trimmed();
+}
+
+} // namespace
+
 void HartVariableEditor::exportCsv() {
+    // Spreadsheets set to a decimal comma, as usual in German and Italian, take ";" between
+    // fields and open a comma-separated file as one column.
+    const QString comma = m_ws.Lang_Texts[1262];
+    const QString semicolon = m_ws.Lang_Texts[1263];
+    const bool decimalComma = m_ws.Language_Name == QLatin1String("Deutsch") ||
+                              m_ws.Language_Name == QLatin1String("Italiano");
+    QString chosen = decimalComma ? semicolon : comma;
     const QString proposed =
         QFileInfo(m_ws.File_HART_Variables).completeBaseName() + QStringLiteral(".csv");
-    const QString path =
-        m_messages.saveFileName(m_ws.Path_Project, proposed, m_ws.Lang_Texts[1257]);
+    const QString path = m_messages.saveFileName(m_ws.Path_Project, proposed,
+                                                 comma + QStringLiteral(";;") + semicolon, &chosen);
     if (path.isEmpty() || !FileMessages::mayReplace(m_messages, m_ws.Lang_Texts, path) ||
         !confirmGap())
         return;
-    const FileOutcome saved = SafeSave::write(path, HartCsv::write(m_table));
+    const QChar separator = isFilter(chosen, semicolon) ? QLatin1Char(';') : QLatin1Char(',');
+    const FileOutcome saved = SafeSave::write(path, HartCsv::write(m_table, separator));
     if (!saved)
         FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
 }
@@ -69,10 +88,16 @@ bool HartVariableEditor::importCsv() {
     const QString path = m_messages.openFileName(m_ws.Path_Project, m_ws.Lang_Texts[1257]);
     if (path.isEmpty())
         return false;
+    // A table exported by a user of another language may come back with the grid's titles of
+    // that language.
+    HartCsv::Reader reader(HartCsv::languageTitles({m_ws.Path_Language}) +
+                           QList<QStringList>{HartCsv::titlesOf(m_ws.Lang_Texts)});
     HartVariableTable read;
-    const FileOutcome outcome = HartCsv::readFile(path, read);
+    const FileOutcome outcome = reader.readFile(path, read);
     if (!outcome) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, outcome, m_ws.Lang_Texts[1259]);
+        FileMessages::showError(m_messages, m_ws.Lang_Texts,
+                                HartCsv::inLanguage(outcome, reader.fault(), m_ws.Lang_Texts),
+                                m_ws.Lang_Texts[1259]);
         return false;
     }
     if (m_table.hasContent() && !m_messages.confirm(m_ws.Lang_Texts[1258]))
@@ -81,8 +106,20 @@ bool HartVariableEditor::importCsv() {
     return true;
 }
 
+QString HartVariableEditor::deleteQuestion(int r) const {
+    // Text 1248 goes before the number, which leaves no place for a question mark after it;
+    // 1261 holds the whole question. A language file made before 1261 existed keeps its
+    // translation of 1248 rather than showing 1261 in English.
+    const LangTexts& t = m_ws.Lang_Texts;
+    LangTexts english;
+    english.Set_Default_Texts();
+    if (t[1261] == english[1261] && t[1248] != english[1248])
+        return t[1248] + QString::number(r);
+    return QString(t[1261]).replace(QStringLiteral("%1"), QString::number(r));
+}
+
 bool HartVariableEditor::deleteRow(int r) {
-    if (!m_messages.confirm(m_ws.Lang_Texts[1248] + QString::number(r)))
+    if (!m_messages.confirm(deleteQuestion(r)))
         return false;
     m_table.deleteRow(r);
     return true;

@@ -38,11 +38,13 @@ public:
     bool save();
 
     // Asks for a file and writes the rows a save would write to it as CSV, asking first, as OK
-    // does, when rows with a Device Address follow a row without one.
+    // does, when rows with a Device Address follow a row without one. The dialog offers comma
+    // and semicolon separated files, the semicolon first for Deutsch and Italiano.
     void exportCsv();
     // Asks for a CSV file and replaces every row with its rows, asking first when the table
-    // holds rows. A file that is not a valid table shows where and why, and changes nothing.
-    // Returns whether the table changed. The rules are left for OK.
+    // holds rows. The title line may hold the grid's titles of any language in Path_Language.
+    // A file that is not a valid table shows where and why in the user's language, and changes
+    // nothing. Returns whether the table changed. The rules are left for OK.
     bool importCsv();
 
     // Row operations on row r (1 to 100). Each returns whether the table changed.
@@ -59,6 +61,8 @@ public:
                     const std::function<void()>& imported = {});
 
 private:
+    // The question before row r is deleted: "Are you sure to delete the Row number 7"
+    QString deleteQuestion(int r) const;
     // True when no row with a Device Address follows a row without one, or the user agrees that
     // such rows are left out.
     bool confirmGap();

@@ -134,8 +134,14 @@ QString MessageBoxes::saveFileName(const QString& startFolder, const QString& pr
         runFileDialog(dialog, text(ButtonSave, "Save"), text(ButtonCancel, "Cancel"),
                       text(LabelLookIn, "Look in:"), text(LabelFileName, "File name:"),
                       text(LabelFileType, "Files of type:"));
-    if (selectedFilter && !chosen.isEmpty())
-        *selectedFilter = dialog.selectedNameFilter();
+    if (selectedFilter && !chosen.isEmpty()) {
+        // The dialog hides the patterns, and gives the chosen type without them.
+        const QString shown = dialog.selectedNameFilter();
+        for (const QString& type : filter.split(QStringLiteral(";;"))) {
+            if (type == shown || type.startsWith(shown + QStringLiteral(" (")))
+                *selectedFilter = type;
+        }
+    }
     remember(filter, chosen);
     return chosen;
 }

@@ -104,6 +104,8 @@ private slots:
     void exportFormat();
     void importAccepts_data();
     void importAccepts();
+    void importAcceptsTheGridsTitles_data();
+    void importAcceptsTheGridsTitles();
     void importRefuses_data();
     void importRefuses();
     void importReadsFiles();
@@ -116,10 +118,16 @@ private slots:
 
 private:
     LangTexts m_texts;
+    LangTexts m_deutsch;
+    LangTexts m_italiano;
 };
 
 void TestHartCsv::initTestCase() {
     m_texts.Set_Default_Texts();
+    m_deutsch.Set_Default_Texts();
+    QVERIFY(m_deutsch.Read_Language_File(QStringLiteral(QUORVIN_LANGUAGE_DIR "/Deutsch.lng")));
+    m_italiano.Set_Default_Texts();
+    QVERIFY(m_italiano.Read_Language_File(QStringLiteral(QUORVIN_LANGUAGE_DIR "/Italiano.lng")));
 }
 
 void TestHartCsv::exportFormat() {
@@ -144,6 +152,14 @@ void TestHartCsv::exportFormat() {
              exported({"Y,1,,Var,,,,Y,Y,None,,plain", "Y, 2,,,,,,N,N,,,\"a,b \"\"q\"\"\"",
                        "N,3,,Command,,,,Y,Y,,,\"two\r\nlines\n;semi\""}));
     QCOMPARE(HartCsv::write(Table()), exported({}));
+
+    // With ";" for spreadsheets set to a decimal comma: quotes around ";" instead of ",".
+    QByteArray semicolon = Bom + QByteArray(Titles).replace(',', ';') +
+                           "\r\n"
+                           "Y;1;;Var;;;;Y;Y;None;;plain\r\n"
+                           "Y; 2;;;;;;N;N;;;\"a,b \"\"q\"\"\"\r\n"
+                           "N;3;;Command;;;;Y;Y;;;\"two\r\nlines\n;semi\"\r\n";
+    QCOMPARE(HartCsv::write(table, QLatin1Char(';')), semicolon);
 }
 
 void TestHartCsv::importAccepts_data() {
@@ -205,6 +221,48 @@ void TestHartCsv::importAccepts() {
     QVERIFY2(read.ok(), qPrintable(reported(read, "f.csv")));
     QCOMPARE(HartCsv::write(table), reexported);
     QCOMPARE(table.row(100).params, QString()); // every row replaced
+}
+
+void TestHartCsv::importAcceptsTheGridsTitles_data() {
+    // A title line, and whether it is taken besides the English titles when the languages of
+    // the shipped folder are known.
+    QTest::addColumn<QByteArray>("titles");
+    QTest::addColumn<bool>("onlyWithLanguages");
+    QTest::newRow("English") << Titles << false;
+    QTest::newRow("Deutsch, as the grid shows them")
+        << QByteArray("Aktiv;Geräteadresse;Präambeln;Typ;Var/Befehl-Nr.;Parameter;Position;Swap;"
+                      "Konv. Int;Operation;Timeout;Kurzname")
+        << true;
+    QTest::newRow("Italiano, other case, blanks around")
+        << QByteArray(" attiva ,INDIRIZZO DISP.,N. preamboli,tipo,N. var/comando,Parametri,"
+                      "Posizione,Swap,conv. int,Operazioni,Timeout , Mnemonico")
+        << true;
+    QTest::newRow("titles of two languages") << QByteArray("Aktiv,Device Address,N. preamboli,"
+                                                           "Type,Var/Cmd Number,Params,Position,"
+                                                           "Swap,Conv Int,Operations,TimeOut,"
+                                                           "Mnemonic")
+                                             << true;
+}
+
+void TestHartCsv::importAcceptsTheGridsTitles() {
+    QFETCH(QByteArray, titles);
+    QFETCH(bool, onlyWithLanguages);
+    const QByteArray row = QByteArray("Y,0x1,5,Var,0,,0,N,N,None,100,Tank")
+                               .replace(',', titles.contains(';') ? ';' : ',');
+    HartCsv::Reader withLanguages(HartCsv::languageTitles({QStringLiteral(QUORVIN_LANGUAGE_DIR)}));
+    const QByteArray csv = titles + "\r\n" + row + "\r\n";
+    Table table;
+    const FileOutcome read = withLanguages.read(csv, table);
+    QVERIFY2(read.ok(), qPrintable(reported(read, "f.csv")));
+    QCOMPARE(table.row(1).mnemonic, QStringLiteral("Tank"));
+    QCOMPARE(withLanguages.rowLines(), QVector<int>{2});
+
+    // Without the language files only the English titles are known.
+    HartCsv::Reader english;
+    const FileOutcome refused = english.read(csv, table);
+    QCOMPARE(refused.ok(), !onlyWithLanguages);
+    if (onlyWithLanguages)
+        QCOMPARE(english.fault().reason, HartCsv::Fault::WrongTitle);
 }
 
 void TestHartCsv::importRefuses_data() {
@@ -329,13 +387,28 @@ void TestHartCsv::importRefuses() {
     QFETCH(QString, report);
     Table table;
     table.row(1).mnemonic = QStringLiteral("kept");
-    const FileOutcome read = HartCsv::read(csv, table);
+    HartCsv::Reader reader;
+    const FileOutcome read = reader.read(csv, table);
     QCOMPARE(read.what(), FileOutcome::Malformed);
     QCOMPARE(read.path(), QString());
     QCOMPARE(read.column(), 0);
     QCOMPARE(read.reason(), read.detail()); // the line stays apart
     QCOMPARE(reported(read, QStringLiteral("f.csv")), report);
     QCOMPARE(table.row(1).mnemonic, QStringLiteral("kept")); // untouched
+
+    // The same fault for a window: the English texts say what quorvin-cli says, the shipped
+    // languages their own, with the same values.
+    const HartCsv::Fault& fault = reader.fault();
+    QCOMPARE(fault.line, read.line());
+    QCOMPARE(HartCsv::describe(fault), read.detail());
+    QCOMPARE(HartCsv::describe(fault, m_texts), read.detail());
+    for (const LangTexts* texts : {&m_deutsch, &m_italiano}) {
+        const QString translated = HartCsv::describe(fault, *texts);
+        QVERIFY2(translated != read.detail() && !translated.contains(QLatin1Char('%')),
+                 qPrintable(translated));
+        for (const QString& value : fault.values)
+            QVERIFY2(translated.contains(value), qPrintable(translated + " / " + value));
+    }
 }
 
 void TestHartCsv::importReadsFiles() {
@@ -372,6 +445,10 @@ void TestHartCsv::importReadsFiles() {
     QCOMPARE(read.message(),
              QDir::toNativeSeparators(dir.filePath("huge.csv")) +
                  ": the file is larger than 8 MiB; a table of 100 rows is far smaller");
+    HartCsv::Reader reader;
+    QCOMPARE(reader.readFile(dir.filePath("huge.csv"), table).what(), FileOutcome::TooLarge);
+    QCOMPARE(HartCsv::inLanguage(read, reader.fault(), m_deutsch).message(),
+             QDir::toNativeSeparators(dir.filePath("huge.csv")) + ": " + m_deutsch[1266].arg(8));
     QVERIFY(TestFiles::write(dir.filePath("bad.csv"), Titles + "\nY,1,5,var,0,,0,N,N,,,\n"));
     read = HartCsv::readFile(dir.filePath("bad.csv"), table);
     QCOMPARE(read.what(), FileOutcome::Malformed);
@@ -430,13 +507,14 @@ void TestHartCsv::formulasGoOutAsText() {
 }
 
 void TestHartCsv::roundTripIsByteForByte() {
-    // Any file the editor writes comes back unchanged through export and import.
+    // Any file the editor writes comes back unchanged through export and import, with either
+    // separator.
     QRandomGenerator random(15);
     for (int i = 0; i < 300; ++i) {
         const QByteArray file = HartVariableFile::toXml(randomTable(random));
         Table loaded;
         QVERIFY(HartVariableFile::loadXml(file, loaded).ok());
-        const QByteArray csv = HartCsv::write(loaded);
+        const QByteArray csv = HartCsv::write(loaded, i % 2 ? QLatin1Char(';') : QLatin1Char(','));
         Table imported;
         QVector<int> rowLines;
         const FileOutcome read = HartCsv::read(csv, imported, &rowLines);

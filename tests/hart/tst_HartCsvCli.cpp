@@ -46,8 +46,12 @@ private slots:
     void initTestCase();
     void init();
     void exportCsv();
+    void exportWithSemicolon();
     void importCsvWritesWhatTheEditorWould();
+    void importRoundTripOfEditorFiles_data();
     void importRoundTripOfEditorFiles();
+    void importTakesTheGridsTitles_data();
+    void importTakesTheGridsTitles();
     void formulasGoOutAsText();
     void importReportsEveryFault_data();
     void importReportsEveryFault();
@@ -125,6 +129,40 @@ void TestHartCsvCli::exportCsv() {
         qPrintable(run.errText()));
 }
 
+void TestHartCsvCli::exportWithSemicolon() {
+    // For spreadsheets set to a decimal comma: the same fields, ";" between them, a field
+    // quoted when it holds ";" (a "," alone needs no quotes).
+    QVERIFY(TestFiles::write(
+        hartFile(), "<HART><HART_Variables>"
+                    "<row Enable=\"N\" Device_Address=\"0x1\" Position=\"1,5\" Mnemonic=\"a;b\"/>"
+                    "<row Enable=\"N\" Device_Address=\"0x2\" Mnemonic=\"x &quot;y&quot;, z\"/>"
+                    "</HART_Variables></HART>"));
+    const QByteArray semicolon = "\xEF\xBB\xBF" + QByteArray(Titles).replace(',', ';') +
+                                 "\r\n"
+                                 "N;0x1;;Var;;;1,5;Y;Y;None;;\"a;b\"\r\n"
+                                 "N;0x2;;Var;;;;Y;Y;None;;\"x \"\"y\"\", z\"\r\n";
+    CliRun::Result run = CliRun::run({"export-csv", m_dir->path(), "--separator", ";"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, semicolon);
+    run = CliRun::run({"export-csv", "--separator=;", m_dir->path(), path("s.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(TestFiles::read(path("s.csv")), semicolon);
+
+    // "," is the default, byte for byte.
+    const QByteArray comma = CliRun::run({"export-csv", m_dir->path()}).out;
+    QVERIFY(comma.contains("N,0x1,,Var,,,\"1,5\",Y,Y,None,,a;b\r\n"));
+    QCOMPARE(CliRun::run({"export-csv", m_dir->path(), "-", "--separator", ","}).out, comma);
+
+    // And back: import-csv writes the table that was exported.
+    HartVariableTable table;
+    QVERIFY(HartVariableFile::load(hartFile(), table).ok());
+    QVERIFY(QFile::remove(hartFile()));
+    run = CliRun::run({"import-csv", m_dir->path(), path("s.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out + run.err, QByteArray());
+    QCOMPARE(TestFiles::read(hartFile()), HartVariableFile::toXml(table));
+}
+
 void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
     const QString sample = TestFiles::data("hart/Sample.csv");
     const QByteArray old = "<HART><HART_Variables/></HART><!--SW_VERSION = 1.001-->";
@@ -153,9 +191,16 @@ void TestHartCsvCli::importCsvWritesWhatTheEditorWould() {
     QCOMPARE(written.savedRowCount(), 3);
 }
 
+void TestHartCsvCli::importRoundTripOfEditorFiles_data() {
+    QTest::addColumn<QStringList>("options"); // of export-csv
+    QTest::newRow("comma") << QStringList();
+    QTest::newRow("semicolon") << QStringList{"--separator", ";"};
+}
+
 void TestHartCsvCli::importRoundTripOfEditorFiles() {
     // Files the editor writes, of every size and with texts that need quoting, come back
     // byte for byte through export-csv and import-csv.
+    QFETCH(QStringList, options);
     QRandomGenerator random(1501);
     const QStringList texts{"",       "0x1",        " 5 ",     "a,b", "\"q\"",
                             "x\r\ny", "semi;colon", "Größe €", "\t",  "<&>"};
@@ -179,13 +224,44 @@ void TestHartCsvCli::importRoundTripOfEditorFiles() {
         }
         const QByteArray file = HartVariableFile::toXml(table);
         QVERIFY(TestFiles::write(hartFile(), file));
-        const CliRun::Result exported = CliRun::run({"export-csv", m_dir->path(), path("t.csv")});
+        const CliRun::Result exported =
+            CliRun::run(QStringList{"export-csv", m_dir->path(), path("t.csv")} + options);
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(QFile::remove(hartFile()));
         const CliRun::Result imported = CliRun::run({"import-csv", m_dir->path(), path("t.csv")});
         QCOMPARE(imported.exitCode, 0);
         QCOMPARE(TestFiles::read(hartFile()), file);
     }
+}
+
+void TestHartCsvCli::importTakesTheGridsTitles_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Deutsch") << "Deutsch";
+    QTest::newRow("Italiano") << "Italiano";
+}
+
+void TestHartCsvCli::importTakesTheGridsTitles() {
+    // The grid's titles of a shipped language (as a user of it sees them, in a spreadsheet
+    // with semicolons and Windows-1252) import as the English ones do.
+    QFETCH(QString, language);
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    QVERIFY(texts.Read_Language_File(QStringLiteral(QUORVIN_LANGUAGE_DIR "/") + language + ".lng"));
+    QStringList titles;
+    for (int i : {1215, 1216, 1217, 1218, 1219, 1220, 1221, 1222, 1223, 1224, 1250, 1225})
+        titles << texts[i].toUpper();
+    QVERIFY(!titles.contains(QStringLiteral("DEVICE ADDRESS")));
+    const QByteArray csv = titles.join(';').toLatin1() +
+                           "\r\nY;0x1;5;Var;0;;0;N;N;None;100;Gr\xF6\xDF"
+                           "e\r\n";
+    QVERIFY(TestFiles::write(path("t.csv"), csv));
+    const CliRun::Result run = CliRun::run({"import-csv", m_dir->path(), path("t.csv")});
+    QCOMPARE(run.outText() + run.errText(), QString());
+    QCOMPARE(run.exitCode, 0);
+    HartVariableTable written;
+    QVERIFY(HartVariableFile::load(hartFile(), written).ok());
+    QCOMPARE(written.savedRowCount(), 1);
+    QCOMPARE(written.row(1).mnemonic, QStringLiteral("Größe"));
 }
 
 void TestHartCsvCli::formulasGoOutAsText() {
@@ -330,7 +406,14 @@ void TestHartCsvCli::usage_data() {
     QTest::addColumn<QString>("err"); // start of stderr
 
     QTest::newRow("export without folder")
-        << QStringList{"export-csv"} << 2 << "usage: quorvin-cli export-csv CONFIG_DIR [FILE]\n";
+        << QStringList{"export-csv"} << 2
+        << "usage: quorvin-cli export-csv CONFIG_DIR [FILE] [--separator , | ;]\n";
+    QTest::newRow("export, other separator")
+        << QStringList{"export-csv", ".", "--separator", "\t"} << 2
+        << "quorvin-cli: --separator takes \",\" or \";\", not \"\\x09\"\n"
+           "usage: quorvin-cli export-csv";
+    QTest::newRow("export, separator without value")
+        << QStringList{"export-csv", ".", "--separator"} << 2 << "quorvin-cli: ";
     QTest::newRow("export, three words")
         << QStringList{"export-csv", ".", "a", "b"} << 2 << "usage: quorvin-cli export-csv";
     QTest::newRow("import without file")

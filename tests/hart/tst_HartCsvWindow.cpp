@@ -33,8 +33,8 @@ const QByteArray Titles = "Enable,Device Address,Preamble Count,Type,Var/Cmd Num
 
 } // namespace
 
-// The HART editor's context menu (CSV export and import) and the question before OK drops
-// rows below an empty Device Address.
+// The HART editor's context menu (CSV export and import), the question before OK drops
+// rows below an empty Device Address, and the editor's messages in the shipped languages.
 class TestHartCsvWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -42,10 +42,19 @@ private slots:
     void cleanup();
 
     void rightClickExports();
+    void exportOffersBothSeparators_data();
+    void exportOffersBothSeparators();
     void menuKeyImportsAfterAsking();
     void importIntoEmptyGridDoesNotAsk();
     void importFormatFaultLeavesGrid();
+    void importFaultsInTheUsersLanguage_data();
+    void importFaultsInTheUsersLanguage();
+    void importTakesTheGridsTitles_data();
+    void importTakesTheGridsTitles();
     void gapQuestionOnOk();
+    void deleteQuestionIsASentence_data();
+    void deleteQuestionIsASentence();
+    void germanPasteIsNotInsert();
 
 private:
     HartVariableView* grid() const { return m_window->grid(); }
@@ -64,6 +73,10 @@ private:
     void pickFromContextMenu(int item, const std::function<void()>& openMenu);
     void rightClickCell(int r, int c);
     void pressMenuKey();
+    // Makes the window anew for a user of language, with the shipped language files in the
+    // workspace's LANGUAGE folder, as at a start with that language.
+    void reopenIn(const QString& language);
+    QString exportFilters() const { return m_ws->Lang_Texts[1262] + ";;" + m_ws->Lang_Texts[1263]; }
 
     QTemporaryDir m_dir;
     Workspace* m_ws = nullptr;
@@ -136,13 +149,26 @@ void TestHartCsvWindow::pressMenuKey() {
     QApplication::sendEvent(grid(), &event);
 }
 
+void TestHartCsvWindow::reopenIn(const QString& language) {
+    delete m_window;
+    for (const char* shipped : {"English.lng", "Deutsch.lng", "Italiano.lng"}) {
+        const QString name = QLatin1String(shipped);
+        QVERIFY(TestFiles::write(m_ws->Path_Language + '/' + name,
+                                 TestFiles::read(QStringLiteral(QUORVIN_LANGUAGE_DIR "/") + name)));
+    }
+    m_ws->Language_Name = language;
+    m_ws->loadLanguage();
+    QCOMPARE(m_ws->Language_Name, language);
+    m_window = new TFHARTVariables(*m_ws, m_messages, nullptr);
+}
+
 void TestHartCsvWindow::rightClickExports() {
     open();
     const QString target = m_dir.filePath(QStringLiteral("out.csv"));
     m_messages.saveAnswers << target;
     pickFromContextMenu(0, [&] { rightClickCell(2, Table::ColMnemonic); });
     QCOMPARE(m_messages.shown, (QStringList{"save: " + m_ws->Path_Project + "|HART_Variables.csv|" +
-                                            m_ws->Lang_Texts[1257]}));
+                                            exportFilters() + "|" + m_ws->Lang_Texts[1262]}));
     QCOMPARE(TestFiles::read(target),
              "\xEF\xBB\xBF" + Titles +
                  "Y,0x0000000001,5,Var,246,,0,N,N,None,100,var row\r\n"
@@ -153,6 +179,54 @@ void TestHartCsvWindow::rightClickExports() {
     QVERIFY(QFile::remove(target));
     pickFromContextMenu(0, [&] { rightClickCell(1, 1); });
     QVERIFY(!QFile::exists(target));
+}
+
+void TestHartCsvWindow::exportOffersBothSeparators_data() {
+    // The language in use, the file type the user picks (none: the one shown first; the real
+    // dialog names it without its pattern), the text of the type shown first, and the
+    // separator written.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<int>("shownFirst");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::newRow("English keeps the comma") << "English"
+                                             << "" << 1262 << QByteArray(",");
+    QTest::newRow("Deutsch starts with the semicolon") << "Deutsch"
+                                                       << "" << 1263 << QByteArray(";");
+    QTest::newRow("Italiano starts with the semicolon") << "Italiano"
+                                                        << "" << 1263 << QByteArray(";");
+    QTest::newRow("Italiano picks the comma") << "Italiano"
+                                              << "CSV, virgola (*.csv)" << 1263 << QByteArray(",");
+    QTest::newRow("English picks the semicolon, named without its pattern")
+        << "English"
+        << "CSV, semicolon (decimal-comma spreadsheets)" << 1262 << QByteArray(";");
+    QTest::newRow("Deutsch picks the comma, named without its pattern")
+        << "Deutsch"
+        << "CSV, Komma" << 1263 << QByteArray(",");
+}
+
+void TestHartCsvWindow::exportOffersBothSeparators() {
+    QFETCH(QString, language);
+    QFETCH(QString, picked);
+    QFETCH(int, shownFirst);
+    QFETCH(QByteArray, separator);
+    reopenIn(language);
+    open();
+    const QString target = m_dir.filePath(QStringLiteral("out.csv"));
+    QFile::remove(target);
+    m_messages.saveAnswers << target;
+    if (!picked.isEmpty())
+        m_messages.saveFilterAnswers << picked;
+    pickFromContextMenu(0, [&] { rightClickCell(1, Table::ColMnemonic); });
+    QCOMPARE(m_messages.shown, (QStringList{"save: " + m_ws->Path_Project + "|HART_Variables.csv|" +
+                                            exportFilters() + "|" + m_ws->Lang_Texts[shownFirst]}));
+    for (int filter : {1262, 1263})
+        QVERIFY(m_ws->Lang_Texts[filter].endsWith("(*.csv)"));
+    const QList<QByteArray> lines = TestFiles::read(target).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0) + '\n', "\xEF\xBB\xBF" + QByteArray(Titles).replace(',', separator));
+    QCOMPARE(lines.at(2), QByteArray("Y,0x0000000002,5,Command,3,0a,4,N,N,,100,command row\r")
+                              .replace(',', separator));
 }
 
 void TestHartCsvWindow::menuKeyImportsAfterAsking() {
@@ -232,6 +306,86 @@ void TestHartCsvWindow::importFormatFaultLeavesGrid() {
     QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
 }
 
+void TestHartCsvWindow::importFaultsInTheUsersLanguage_data() {
+    // Every reason comes from the text table: the reader's, the bounded reader's and the
+    // system's.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("csv"); // "folder": a folder, "large": over the bound
+    QTest::addColumn<QString>("reason");
+    const QByteArray row = "Y,0x7,6,Var,1,,8,N,N,None,50,a\n";
+    QTest::newRow("Deutsch, Type")
+        << "Deutsch" << QByteArray(Titles + row + "Y,0x7,6,var,1,,8,N,N,None,50,b\n")
+        << "Zeile 3: Spalte 4 (Typ): \"var\" ist weder leer noch eines von Var, Var Burst, "
+           "Command";
+    QTest::newRow("Deutsch, quote not closed")
+        << "Deutsch" << QByteArray(Titles + row + "Y,0x7,6,Var,1,,8,N,N,None,50,\"b\n")
+        << "Zeile 3: Spalte 12 (Kurzname): ein Feld in Anführungszeichen wird nicht geschlossen";
+    QTest::newRow("Italiano, field count")
+        << "Italiano" << QByteArray(Titles + row + "Y,0x7,6,Var,1,,8,N,N,None,50,b,c\n")
+        << "riga 3: la riga ha 13 campi invece di 12";
+    QTest::newRow("Italiano, one field") << "Italiano" << QByteArray(Titles + row + "\n" + row)
+                                         << "riga 3: la riga ha 1 campo invece di 12";
+    QTest::newRow("Deutsch, too large")
+        << "Deutsch" << QByteArray("large")
+        << "die Datei ist größer als 8 MiB; eine Tabelle mit 100 Zeilen ist viel kleiner";
+    QTest::newRow("Italiano, a folder") << "Italiano" << QByteArray("folder") << "È una cartella";
+    QTest::newRow("English, as quorvin-cli says it")
+        << "English" << QByteArray(Titles + row + "Y,0x7,6,Var,1,,8,N,N,None,50,b,c\n")
+        << "line 3: the line has 13 fields instead of 12";
+}
+
+void TestHartCsvWindow::importFaultsInTheUsersLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, reason);
+    reopenIn(language);
+    QString file = m_dir.filePath(QStringLiteral("in.csv"));
+    if (csv == "folder")
+        file = m_dir.path();
+    else
+        QVERIFY(TestFiles::write(file, csv == "large" ? QByteArray(HartCsv::MaxFileBytes + 1, '\n')
+                                                      : csv));
+    open();
+    m_messages.openAnswers << file;
+    pickFromContextMenu(1, [&] { pressMenuKey(); });
+    QCOMPARE(m_messages.shown.size(), 2);
+    QCOMPARE(m_messages.last(), "error: " + m_ws->Lang_Texts[1259] + "\n" +
+                                    QDir::toNativeSeparators(file) + "\n" + reason);
+    QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
+}
+
+void TestHartCsvWindow::importTakesTheGridsTitles_data() {
+    // A table exported by a user of another language and edited in a spreadsheet whose title
+    // line shows the grid's titles: the titles of every language in the LANGUAGE folder.
+    QTest::addColumn<QString>("language"); // of the titles; the window's is English
+    QTest::addColumn<QByteArray>("separator");
+    QTest::newRow("Deutsch") << "Deutsch" << QByteArray(";");
+    QTest::newRow("Italiano") << "Italiano" << QByteArray(",");
+}
+
+void TestHartCsvWindow::importTakesTheGridsTitles() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, separator);
+    reopenIn(QStringLiteral("English"));
+    LangTexts titles;
+    titles.Set_Default_Texts();
+    QVERIFY(titles.Read_Language_File(m_ws->Path_Language + '/' + language + ".lng"));
+    QStringList line;
+    for (int i : {1215, 1216, 1217, 1218, 1219, 1220, 1221, 1222, 1223, 1224, 1250, 1225})
+        line << titles[i];
+    QVERIFY(!line.contains(QStringLiteral("Device Address")));
+    const QString csv = m_dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(TestFiles::write(
+        csv, line.join(QString::fromLatin1(separator)).toUtf8() + "\r\n" +
+                 QByteArray("Y,0x7,6,Var,1,,8,N,N,None,50,imported\r\n").replace(',', separator)));
+    open();
+    m_messages.openAnswers << csv;
+    pickFromContextMenu(1, [&] { pressMenuKey(); });
+    QCOMPARE(m_messages.shown.size(), 2); // the open dialog and the question before replacing
+    QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("imported"));
+    QCOMPARE(cellText(2, Table::ColMnemonic), QString());
+}
+
 void TestHartCsvWindow::gapQuestionOnOk() {
     open();
     // Insert Row on row 2 leaves row 2 empty between the two rules.
@@ -265,6 +419,50 @@ void TestHartCsvWindow::gapQuestionOnOk() {
     QVERIFY(HartVariableFile::loadXml(TwoRowsFile, expected).ok());
     expected.row(2) = HartVariableRow();
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), HartVariableFile::toXml(expected));
+}
+
+void TestHartCsvWindow::deleteQuestionIsASentence_data() {
+    // The question holds the row number where each language puts it (English keeps its
+    // wording); a language file made before the question had its own text keeps its older one.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("file"); // the language file, or the shipped one when empty
+    QTest::addColumn<QString>("question");
+    QTest::newRow("English") << "English" << QByteArray()
+                             << "Are you sure to delete the Row number 2";
+    QTest::newRow("Deutsch") << "Deutsch" << QByteArray() << "Zeile 2 wirklich löschen?";
+    QTest::newRow("Italiano") << "Italiano" << QByteArray()
+                              << "Sei sicuro di voler eliminare la riga 2?";
+    QTest::newRow("an older language file")
+        << "Alt"
+        << QByteArray("\xEF\xBB\xBFSTR1248 = \xC2\xB6Supprimer la ligne \xC2\xB6 /#/ then the "
+                      "number\r\n")
+        << "Supprimer la ligne 2";
+}
+
+void TestHartCsvWindow::deleteQuestionIsASentence() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, question);
+    if (!file.isEmpty())
+        QVERIFY(TestFiles::write(m_ws->Path_Language + '/' + language + ".lng", file));
+    reopenIn(language);
+    open();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(cell(2, Table::ColDeviceAddress)).center());
+    m_messages.answers << false;
+    button("Btn_DelRow")->click();
+    QCOMPARE(m_messages.shown, QStringList{"confirm: " + question});
+    QCOMPARE(cellText(2, Table::ColMnemonic), QStringLiteral("command row"));
+}
+
+void TestHartCsvWindow::germanPasteIsNotInsert() {
+    // In German spreadsheets "Zeile einfügen" inserts a row: Paste Row must not be called so,
+    // nor hint at the verb of Insert Row's hint.
+    reopenIn(QStringLiteral("Deutsch"));
+    QVERIFY(button("Btn_InsRow")->toolTip().contains(QStringLiteral("einfügen")));
+    QVERIFY(button("Btn_PasteRow")->text() != QStringLiteral("Zeile einfügen"));
+    QVERIFY2(!button("Btn_PasteRow")->toolTip().contains(QStringLiteral("einfügen")),
+             qPrintable(button("Btn_PasteRow")->toolTip()));
 }
 
 QTEST_MAIN(TestHartCsvWindow)
