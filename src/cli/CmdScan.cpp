@@ -1,18 +1,64 @@
 #include "cli/CliCommand.h"
 #include "common/Constants.h"
 #include "common/NumberReader.h"
+#include "common/UComon.h"
 #include "hart/DeviceRecord.h"
 #include "hart/UHART_Thread.h"
 #include "texts/ULanguage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
+#include <vector>
 
-// scan IP [--devices NN] [--port PORT] [--timeout SECONDS]: runs the scan worker against the
-// converter at IP; status texts to stderr as they are published, then one line per result row
-// (grid columns 2 to 7, TAB-separated) on stdout. The scan machine keeps polling a converter
-// that keeps accepting the search, so the command bounds the whole scan by --timeout.
+namespace {
+
+// One converter of a scan command: its worker and what its scan brought. The prefixes mark
+// its lines when several converters are scanned at once ("192.168.2.205: ", "192.168.2.205\t").
+struct Converter {
+    enum State { Running, Succeeded, Failed, TimedOut };
+
+    QString address;
+    QString statusPrefix;
+    QString rowPrefix;
+    THART_Thread* worker = nullptr;
+    QVector<DeviceRecord::Row> rows;
+    State state = Running;
+};
+
+// "192.168.2.205" -> 0xC0A802CD; false for text that is no IPv4 address.
+bool readHost(const QString& address, quint32* host) {
+    QStringList parts;
+    if (!UComon::Check_IP_Address(address, &parts))
+        return false;
+    *host = 0;
+    for (const QString& part : parts)
+        *host = (*host << 8) | quint32(NumberReader::readInt32(part, 0));
+    return true;
+}
+
+// The owner's part of the stop for every worker at once: one grace period for all of them.
+void stopAll(std::vector<Converter>& converters) {
+    for (Converter& c : converters) {
+        if (c.worker)
+            c.worker->FExit = true;
+    }
+    QThread::msleep(50);
+    for (Converter& c : converters) {
+        delete c.worker;
+        c.worker = nullptr;
+    }
+}
+
+} // namespace
+
+// scan IP [IP...] [--devices NN] [--port PORT] [--timeout SECONDS]: runs one scan worker per
+// converter, all at once; status texts to stderr as they are published, then one line per
+// result row (grid columns 2 to 7, TAB-separated) on stdout, converter after converter in the
+// order given. With several converters every line starts with the converter's address. The
+// scan machine keeps polling a converter that keeps accepting the search, so the command
+// bounds the whole scan by --timeout.
 int cmdScan(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption devicesOption(
@@ -30,11 +76,13 @@ int cmdScan(const QStringList& args, Cli::Io& io) {
     line.addOption(devicesOption);
     line.addOption(portOption);
     line.addOption(timeoutOption);
-    line.addPositional(QStringLiteral("IP"), QStringLiteral("The converter's IPv4 address."));
+    line.addPositional(QStringLiteral("IP"),
+                       QStringLiteral("The converter's IPv4 address; several are scanned at once, "
+                                      "each line of the output starting with the address."));
     int rc = Cli::Ok;
-    if (!line.parse(args, &rc, 1, 1))
+    if (!line.parse(args, &rc, 1))
         return rc;
-    const QString address = line.positional().at(0);
+    const QStringList addresses = line.positional();
     const int devices = NumberReader::readInt32(line.value(devicesOption), -1);
     const int port = NumberReader::readInt32(line.value(portOption), -1);
     if (devices < 1 || devices > 64)
@@ -44,44 +92,83 @@ int cmdScan(const QStringList& args, Cli::Io& io) {
     const int timeout = NumberReader::readInt32(line.value(timeoutOption), -1);
     if (timeout < 1 || timeout > 86400)
         return line.usageError(QStringLiteral("--timeout takes 1 to 86400 seconds"));
+    // A lone address goes to the worker as it is: one that is no address fails as a scan.
+    const bool several = addresses.size() > 1;
+    if (several) {
+        QSet<quint32> seen;
+        for (const QString& address : addresses) {
+            quint32 host = 0;
+            if (!readHost(address, &host))
+                return line.usageError(QStringLiteral("%1 is not an IPv4 address").arg(address));
+            if (seen.contains(host))
+                return line.usageError(QStringLiteral("%1 is given twice").arg(address));
+            seen.insert(host);
+        }
+    }
 
     LangTexts texts;
     texts.Set_Default_Texts();
     QEventLoop loop;
-    QVector<DeviceRecord::Row> rows;
-    THART_Thread::Calls calls;
-    calls.showStatus = [&io](const QString& text) {
-        io.err << Cli::printable(text) << "\n";
-        io.err.flush();
-    };
-    calls.showResult = [&](int numDevices, const QVector<QByteArray>& records) {
-        rows = DeviceRecord::decode(numDevices, records);
-        loop.exit(Cli::Ok);
-    };
-    calls.showFailure = [&loop] { loop.exit(Cli::Failed); };
-    bool timedOut = false;
-    QTimer::singleShot(timeout * 1000, &loop, [&loop, &timedOut] {
-        timedOut = true;
-        loop.exit(Cli::Failed);
-    });
-
-    auto* worker = new THART_Thread(texts, calls, quint16(port));
-    worker->HART_Discovery(address, QStringLiteral("%1").arg(devices, 2, 10, QLatin1Char('0')));
-    rc = loop.exec();
-    THART_Thread::stop(worker);
-    if (timedOut) {
-        Cli::fail(io,
-                  QStringLiteral("scan: the converter at %1 did not finish the scan within %2 s")
-                      .arg(address)
-                      .arg(timeout));
-    }
-
-    if (rc == Cli::Ok) {
-        for (const DeviceRecord::Row& row : rows) {
-            io.out << row.address << '\t' << row.preambles << '\t' << Cli::printable(row.name)
-                   << '\t' << row.variable << '\t' << row.classification << '\t' << row.unit
-                   << '\n';
+    std::vector<Converter> converters(size_t(addresses.size()));
+    int running = int(converters.size());
+    size_t printed = 0;
+    // Prints the rows of the converters that are done, as far as the order given allows.
+    auto printDone = [&] {
+        while (printed < converters.size() && converters[printed].state != Converter::Running) {
+            const Converter& c = converters[printed++];
+            for (const DeviceRecord::Row& row : c.rows) {
+                io.out << c.rowPrefix << row.address << '\t' << row.preambles << '\t'
+                       << Cli::printable(row.name) << '\t' << row.variable << '\t'
+                       << row.classification << '\t' << row.unit << '\n';
+            }
         }
+        io.out.flush();
+    };
+    auto finish = [&](Converter& c, Converter::State state) {
+        c.state = state;
+        printDone();
+        if (--running == 0)
+            loop.exit();
+    };
+
+    const QString numDevs = QStringLiteral("%1").arg(devices, 2, 10, QLatin1Char('0'));
+    for (size_t i = 0; i < converters.size(); ++i) {
+        Converter& c = converters[i];
+        c.address = addresses.at(int(i));
+        if (several) {
+            c.statusPrefix = Cli::printable(c.address) + QStringLiteral(": ");
+            c.rowPrefix = Cli::printable(c.address) + QLatin1Char('\t');
+        }
+        THART_Thread::Calls calls;
+        calls.showStatus = [&io, &c](const QString& text) {
+            io.err << c.statusPrefix << Cli::printable(text) << "\n";
+            io.err.flush();
+        };
+        calls.showResult = [&c, &finish](int numDevices, const QVector<QByteArray>& records) {
+            c.rows = DeviceRecord::decode(numDevices, records);
+            finish(c, Converter::Succeeded);
+        };
+        calls.showFailure = [&c, &finish] { finish(c, Converter::Failed); };
+        c.worker = new THART_Thread(texts, calls, quint16(port));
     }
+    for (Converter& c : converters)
+        c.worker->HART_Discovery(c.address, numDevs);
+    QTimer::singleShot(timeout * 1000, &loop, [&loop] { loop.exit(); });
+    if (running > 0)
+        loop.exec();
+    stopAll(converters);
+
+    for (Converter& c : converters) {
+        if (c.state == Converter::Running) {
+            c.state = Converter::TimedOut;
+            Cli::fail(io, QStringLiteral("scan: the converter at %1 did not finish the scan "
+                                         "within %2 s")
+                              .arg(c.address)
+                              .arg(timeout));
+        }
+        if (c.state != Converter::Succeeded)
+            rc = Cli::Failed;
+    }
+    printDone();
     return rc;
 }

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// quorvin-converter-sim started for one test on 127.0.0.1 and a port the system chooses;
-// stopped when the object goes.
+// quorvin-converter-sim started for one test on a port the system chooses, as one converter on
+// 127.0.0.1 or as several; stopped when the object goes.
 class ScanSimProcess {
 public:
     ~ScanSimProcess() {
@@ -22,20 +22,25 @@ public:
     bool
     start(const QStringList& extraArgs,
           const QString& devicesFile = TestFiles::data(QStringLiteral("hart/scan-devices.json"))) {
+        return startSeveral(
+            QStringList{"--bind", "127.0.0.1", "--devices", devicesFile} + extraArgs, 1);
+    }
+
+    // converters on one port, each given by its --bind and the options after it:
+    //   {"--bind", "127.0.0.1", "--devices", F, "--bind", "127.0.0.2", "--devices", F}, 2
+    bool startSeveral(const QStringList& args, int converters) {
         m_process.setProgram(QStringLiteral(QUORVIN_BIN_DIR "/quorvin-converter-sim"));
-        m_process.setArguments(
-            QStringList{"--port", "0", "--bind", "127.0.0.1", "--devices", devicesFile} +
-            extraArgs);
+        m_process.setArguments(QStringList{"--port", "0"} + args);
         m_process.start();
         if (!m_process.waitForStarted(5000))
             return false;
         QByteArray out;
-        while (!out.contains('\n') && m_process.waitForReadyRead(5000))
+        while (out.count('\n') < converters && m_process.waitForReadyRead(5000))
             out += m_process.readAllStandardOutput();
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))
+            QRegularExpression(QStringLiteral("^listening on [0-9.]+:(\\d+)"))
                 .match(QString::fromLatin1(out));
-        if (!m.hasMatch()) {
+        if (!m.hasMatch() || out.count('\n') < converters) {
             m_output = QString::fromLocal8Bit(out + m_process.readAllStandardError());
             return false;
         }

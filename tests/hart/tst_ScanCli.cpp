@@ -2,6 +2,7 @@
 #include "ScanSimProcess.h"
 
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 namespace {
@@ -33,6 +34,7 @@ private slots:
     void failedScanExitsWithOne();
     void unfinishedScanGivesUpAtTheTimeout_data();
     void unfinishedScanGivesUpAtTheTimeout();
+    void severalConvertersAtOnce();
     void usage_data();
     void usage();
 };
@@ -107,10 +109,66 @@ void TestScanCli::unfinishedScanGivesUpAtTheTimeout() {
              qPrintable(r.err));
 }
 
+// Three converters scanned at once: the first finishes last, the second fails. Each converter's
+// rows come together, in the order of the addresses, and a failure does not hide the others.
+void TestScanCli::severalConvertersAtOnce() {
+    for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress(QLatin1String(address)), 0)) {
+            QSKIP(qPrintable(QStringLiteral("no %1 on this system's loopback (Wine): ")
+                                 .arg(QLatin1String(address)) +
+                             probe.errorString()));
+        }
+    }
+    QTemporaryDir dir;
+    const QString oneDevice = dir.filePath(QStringLiteral("one.json"));
+    QVERIFY(TestFiles::write(oneDevice, R"({"devices": [
+            {"address": "0000000009", "preambles": 7, "name": "LT-9",
+             "variables": [{"code": 248, "classification": 0, "unit": 0}]}]})"));
+    const QString devices = TestFiles::data(QStringLiteral("hart/scan-devices.json"));
+    ScanSimProcess sim;
+    QVERIFY2(sim.startSeveral({"--bind", "127.0.0.1", "--devices", devices, "--search-polls", "2",
+                               "--bind", "127.0.0.2", "--devices", devices, "--line-end", "search",
+                               "--bind", "127.0.0.3", "--devices", oneDevice},
+                              3),
+             qPrintable(sim.output()));
+    const Run r = runCli({"127.0.0.1", "127.0.0.2", "127.0.0.3", "--port",
+                          QString::number(sim.port), "--devices", "5"});
+    QCOMPARE(r.exitCode, 1);
+    const QString pt = QStringLiteral("PT-101").leftJustified(32);
+    const QString ft = QStringLiteral("FT-310").leftJustified(32);
+    QCOMPARE(r.out,
+             QStringLiteral("127.0.0.1\t0x26061234AB\t5\t%1\tPrimary Variable\tPressure\t"
+                            "bar (bars)\n"
+                            "127.0.0.1\t0x26061234AB\t5\t%1\tSecondary Variable\tTemperature\t"
+                            "°C (degrees Celsius)\n"
+                            "127.0.0.1\t0x1A33004512\t10\t%2\tLoop Current\tCurrent\t"
+                            "mA (milliamperes)\n"
+                            "127.0.0.3\t0x0000000009\t7\t%3\tTertiary Variable\t"
+                            "Device Variable Not Classified\t0\n")
+                 .arg(pt, ft, QStringLiteral("LT-9").leftJustified(32)));
+
+    // Every status line names its converter; each converter's own lines read as a lone scan's.
+    QMap<QString, QStringList> statuses;
+    for (const QString& status : r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = status.indexOf(QLatin1String(": "));
+        QVERIFY2(colon > 0, qPrintable(status));
+        statuses[status.left(colon)] << status.mid(colon + 2);
+    }
+    QCOMPARE(statuses.keys(), (QStringList{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
+    for (const QStringList& lines : statuses)
+        QCOMPARE(lines.first(), QStringLiteral("Init Scan - Waiting..."));
+    QCOMPARE(statuses["127.0.0.1"].last(), QStringLiteral("Search Finish"));
+    QCOMPARE(statuses["127.0.0.2"].last(), QStringLiteral("Search Finish with Errors"));
+    QCOMPARE(statuses["127.0.0.3"].last(), QStringLiteral("Search Finish"));
+}
+
 void TestScanCli::usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no address") << QStringList{};
-    QTest::newRow("two addresses") << QStringList{"127.0.0.1", "127.0.0.2"};
+    QTest::newRow("address given twice") << QStringList{"127.0.0.1", "127.0.0.2", "127.0.0.1"};
+    QTest::newRow("address written twice otherwise") << QStringList{"127.0.0.1", "127.0.0.01"};
+    QTest::newRow("no address among several") << QStringList{"127.0.0.1", "127.0.0"};
     QTest::newRow("devices 0") << QStringList{"127.0.0.1", "--devices", "0"};
     QTest::newRow("devices 65") << QStringList{"127.0.0.1", "--devices", "65"};
     QTest::newRow("port missing") << QStringList{"127.0.0.1", "--port"};
