@@ -1,7 +1,8 @@
 // Time of `quorvin-cli build` on a full configuration (100 enabled rows, 250 parameter bytes
 // each) against reading the same two XML files alone, measured in the same run: as whole
 // processes (start-up included), in-process with the banks saved, and in-process compiling
-// alone (saving is two atomic, synced file replacements).
+// alone (saving is two atomic, synced file replacements). Then 20 such configurations built by
+// one `quorvin-cli build` call against 20 calls one after the other.
 // Run: build/bin/bench_build [runs]
 #include "common/ProjectXml.h"
 #include "hart/HartVariableFile.h"
@@ -9,11 +10,13 @@
 #include "pargen/ParGenFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -141,5 +144,36 @@ int main(int argc, char* argv[]) {
     std::printf("  in-process: compile alone     %8.2f ms   read the two files %8.2f ms   "
                 "ratio %.2f\n",
                 median(compileMs), median(readMs), median(compileMs) / median(readMs));
+
+    // Many folders: the same configuration in 20 folders.
+    constexpr int Folders = 20;
+    QStringList folders;
+    for (int f = 0; f < Folders; ++f) {
+        folders << folder + QStringLiteral("/plant/%1").arg(f, 2, 10, QLatin1Char('0'));
+        if (!QDir().mkpath(folders.last()) || !writeConfiguration(folders.last())) {
+            std::fprintf(stderr, "cannot write the configurations\n");
+            return 1;
+        }
+    }
+    std::vector<double> oneCallMs, singleCallsMs;
+    for (int i = 0; i < runs; ++i) {
+        oneCallMs.push_back(timeMs(
+            [&] { return runProcess(cli, QStringList{QStringLiteral("build")} + folders); }));
+        singleCallsMs.push_back(timeMs([&] {
+            for (const QString& f : folders) {
+                if (!runProcess(cli, {QStringLiteral("build"), f}))
+                    return false;
+            }
+            return true;
+        }));
+        if (oneCallMs.back() < 0 || singleCallsMs.back() < 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+    }
+    std::printf("%d full configurations, %d cores: one call %8.2f ms   %d calls %8.2f ms   "
+                "ratio %.2f\n",
+                Folders, QThread::idealThreadCount(), median(oneCallMs), Folders,
+                median(singleCallsMs), median(oneCallMs) / median(singleCallsMs));
     return 0;
 }

@@ -4,6 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace Cli {
 
@@ -39,6 +45,11 @@ bool CommandLine::parse(const QStringList& args, int* exitCode, int minPositiona
         return false;
     }
     return true;
+}
+
+void CommandLine::addHelpNote(const QString& text) {
+    m_parser.setApplicationDescription(m_parser.applicationDescription() + QStringLiteral("\n\n") +
+                                       text);
 }
 
 int CommandLine::usageError(const QString& message) const {
@@ -106,6 +117,108 @@ bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2
         return false;
     }
     return true;
+}
+
+std::vector<FolderRun> runFolders(Io& io, const QStringList& words, const FolderWork& work) {
+    std::vector<FolderRun> runs(size_t(words.size()));
+    for (size_t i = 0; i < runs.size(); ++i)
+        runs[i].word = words.at(qsizetype(i));
+    // Each thread takes the next folder not taken yet until none is left.
+    std::atomic<size_t> next{0};
+    auto worker = [&runs, &next, &io, &work] {
+        for (size_t i = next++; i < runs.size(); i = next++) {
+            FolderRun& run = runs[i];
+            QTextStream out(&run.out);
+            QTextStream err(&run.err);
+            Io own{out, err, io.command};
+            run.exitCode = work(own, run.word);
+        }
+    };
+    const size_t threads = std::min(runs.size(), size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return runs;
+}
+
+QString folderLabel(const QString& word) {
+    return printable(QDir::toNativeSeparators(word));
+}
+
+namespace {
+
+// Whether a message starts with the folder's path, as the folder check ("DIR: no such ...")
+// and file outcomes within the folder ("DIR/ParGen.xml: ...") name it.
+bool namesFolder(const QString& message, const QString& word) {
+    QString folder = QDir::fromNativeSeparators(word);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    for (const QString& path : {folderLabel(word), folderLabel(folder)}) {
+        if (path.isEmpty() || !message.startsWith(path))
+            continue;
+        if (message.size() == path.size())
+            return true;
+        const QChar next = message.at(path.size());
+        if (next == QLatin1Char(':') || next == QLatin1Char('/') || next == QLatin1Char('\\') ||
+            path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+            return true;
+    }
+    return false;
+}
+
+// The lines of text, the last one also when it has no line end.
+QStringList linesOf(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+int printFolderRuns(Io& io, const std::vector<FolderRun>& runs) {
+    const QString program = QStringLiteral("quorvin-cli: ");
+    bool failed = false;
+    for (const FolderRun& run : runs) {
+        const QString label = folderLabel(run.word);
+        for (const QString& line : linesOf(run.out))
+            io.out << label << ": " << line << "\n";
+        io.out.flush();
+        for (const QString& line : linesOf(run.err)) {
+            if (!line.startsWith(program))
+                io.err << label << ": " << line << "\n";
+            else if (namesFolder(line.mid(program.size()), run.word))
+                io.err << line << "\n";
+            else
+                io.err << program << label << ": " << line.mid(program.size()) << "\n";
+        }
+        io.err.flush();
+        failed = failed || run.exitCode != Ok;
+    }
+    return failed ? Failed : Ok;
+}
+
+int forEachFolder(Io& io, const QStringList& words, const FolderWork& work) {
+    if (words.size() == 1)
+        return work(io, words.first());
+    return printFolderRuns(io, runFolders(io, words, work));
+}
+
+QString severalFoldersHelp() {
+    return QStringLiteral(
+        "Several folders are worked on at once, as many as the machine has cores,\n"
+        "and printed in the order given. Then every line names its folder as given:\n"
+        "\"FOLDER: LINE\" on stdout; \"quorvin-cli: FOLDER: MESSAGE\" on stderr, unless\n"
+        "the message already starts with FOLDER or a path in it. Exit 1 when any\n"
+        "folder fails; the others are still done.");
 }
 
 QString printable(const QString& text) {

@@ -7,6 +7,8 @@
 #include <QTextStream>
 
 #include <climits>
+#include <functional>
+#include <vector>
 
 namespace Cli {
 
@@ -61,6 +63,9 @@ public:
     bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
 
+    // Adds a paragraph to the help, below the command's summary.
+    void addHelpNote(const QString& text);
+
     // Prints "quorvin-cli: MESSAGE" (when given) and the usage line on stderr; returns Usage.
     int usageError(const QString& message = QString()) const;
     // "usage: quorvin-cli build CONFIG_DIR"
@@ -97,6 +102,40 @@ int writeStdout(Io& io, const QByteArray& bytes);
 // (with *exitCode set and the failure printed) when either cannot be read.
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode);
 
+// What the run of a command on one of several folders printed, kept until every folder is done.
+struct FolderRun {
+    QString word; // the folder as given
+    QString out;
+    QString err;
+    int exitCode = Ok;
+};
+
+// The work of a command on one folder, printing to io as a run on that folder alone does.
+using FolderWork = std::function<int(Io& io, const QString& word)>;
+
+// Runs work on every folder, as many at a time as the machine has cores, each on its own
+// streams; the runs in the order of words. Tasks run at the same time: work must keep its
+// objects to itself.
+std::vector<FolderRun> runFolders(Io& io, const QStringList& words, const FolderWork& work);
+
+// The folder as it names a run's lines: the word as given, with the platform's separators.
+QString folderLabel(const QString& word);
+
+// Prints the runs in order, each run's stdout before its stderr, every line naming its folder:
+//   ParGen.xml: MESSAGE                      -> plant/A: ParGen.xml: MESSAGE
+//   quorvin-cli: DIR: no such ...            -> unchanged when DIR is the folder or within it
+//   quorvin-cli: plant/A/bin/bank1.bin: ...  -> unchanged
+//   quorvin-cli: MESSAGE                     -> quorvin-cli: plant/A: MESSAGE
+// Returns Failed when any run failed, else Ok.
+int printFolderRuns(Io& io, const std::vector<FolderRun>& runs);
+
+// A command on one or more folders: with one, work runs on io itself (the output of a run on
+// that folder alone); with several, runFolders and then printFolderRuns.
+int forEachFolder(Io& io, const QStringList& words, const FolderWork& work);
+
+// The help paragraph of the commands that take several folders.
+QString severalFoldersHelp();
+
 // What check --all finds in a configuration folder, in the editors' own texts: every fault of
 // each file, then every warning.
 struct Finding {
@@ -126,3 +165,4 @@ int cmdInspect(const QStringList& args, Cli::Io& io);
 int cmdRestore(const QStringList& args, Cli::Io& io);
 int cmdDiff(const QStringList& args, Cli::Io& io);
 int cmdReport(const QStringList& args, Cli::Io& io);
+int cmdPlant(const QStringList& args, Cli::Io& io);

@@ -3,15 +3,11 @@
 #include "image/USaveBincc.h"
 #include "pargen/ParGenFile.h"
 
-// build CONFIG_DIR: compiles ParGen.xml and HART_Variables.xml of the configuration folder into
-// CONFIG_DIR/bin/bank1.bin and bank2.bin, as the Update step does.
-int cmdBuild(const QStringList& args, Cli::Io& io) {
-    Cli::CommandLine line(io);
-    line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
+namespace {
+
+int buildOne(Cli::Io& io, const QString& word) {
     int rc = Cli::Ok;
-    if (!line.parse(args, &rc, 1, 1))
-        return rc;
-    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    const QString folder = Cli::configurationFolder(io, word, &rc);
     if (folder.isEmpty())
         return rc;
     const QString in = folder + QLatin1Char('/');
@@ -25,4 +21,19 @@ int cmdBuild(const QStringList& args, Cli::Io& io) {
     if (!written)
         return Cli::fail(io, written);
     return Cli::Ok;
+}
+
+} // namespace
+
+// build CONFIG_DIR...: compiles ParGen.xml and HART_Variables.xml of each configuration folder
+// into CONFIG_DIR/bin/bank1.bin and bank2.bin, as the Update step does.
+int cmdBuild(const QStringList& args, Cli::Io& io) {
+    Cli::CommandLine line(io);
+    line.addHelpNote(Cli::severalFoldersHelp());
+    line.addPositional(QStringLiteral("CONFIG_DIR"),
+                       QStringLiteral("A configuration folder; several may be given."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 1))
+        return rc;
+    return Cli::forEachFolder(io, line.positional(), buildOne);
 }

@@ -59,32 +59,17 @@ int reportAll(const QString& folder, Cli::Io& io) {
     return failed ? Cli::Failed : Cli::Ok;
 }
 
-} // namespace
-
-// check CONFIG_DIR [--all]: one "FILE: MESSAGE" line on stdout for every file that fails (the
-// report of the check); with --all every fault and then "FILE: warning: TEXT" lines. Exit 1
-// if anything fails. Usage errors and a missing folder go to stderr.
-int cmdCheck(const QStringList& args, Cli::Io& io) {
-    Cli::CommandLine line(io);
-    const QCommandLineOption all(QStringLiteral("all"),
-                                 QStringLiteral("Reports every fault, not only the first of each "
-                                                "file, and a station name the converter cannot "
-                                                "store; then warnings: a station name that is cut "
-                                                "or is no PROFINET name of station, HART rows the "
-                                                "next save drops and Positions used by more than "
-                                                "one enabled row."));
-    line.addOption(all);
-    line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
+// One folder's check: one "FILE: MESSAGE" line for every file that fails and the warning on rows
+// beyond the 100th, or with all the report of check --all.
+int checkOne(Cli::Io& io, const QString& word, bool all) {
     int rc = Cli::Ok;
-    if (!line.parse(args, &rc, 1, 1))
-        return rc;
-    const QString folder = Cli::configurationFolder(io, line.positional().at(0), &rc);
+    const QString folder = Cli::configurationFolder(io, word, &rc);
     if (folder.isEmpty())
         return rc;
+    if (all)
+        return reportAll(folder, io);
     LangTexts texts;
     texts.Set_Default_Texts();
-    if (line.isSet(all))
-        return reportAll(folder, io);
     bool failed = false;
     for (const FileCheck& c : FileChecks) {
         const QString name = QLatin1String(c.fileName);
@@ -103,4 +88,31 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
         io.out << hart << ": warning: " << HartVariableRules::ignoredRowsWarning(ignoredRows)
                << "\n";
     return failed ? Cli::Failed : Cli::Ok;
+}
+
+} // namespace
+
+// check CONFIG_DIR... [--all]: one "FILE: MESSAGE" line on stdout for every file that fails (the
+// report of the check); with --all every fault and then "FILE: warning: TEXT" lines. Exit 1
+// if anything fails. Usage errors and a missing folder go to stderr.
+int cmdCheck(const QStringList& args, Cli::Io& io) {
+    Cli::CommandLine line(io);
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Reports every fault, not only the first of each "
+                                                "file, and a station name the converter cannot "
+                                                "store; then warnings: a station name that is cut "
+                                                "or is no PROFINET name of station, HART rows the "
+                                                "next save drops and Positions used by more than "
+                                                "one enabled row."));
+    line.addOption(all);
+    line.addHelpNote(Cli::severalFoldersHelp());
+    line.addPositional(QStringLiteral("CONFIG_DIR"),
+                       QStringLiteral("A configuration folder; several may be given."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 1))
+        return rc;
+    const bool everything = line.isSet(all);
+    return Cli::forEachFolder(io, line.positional(), [everything](Cli::Io& own, const QString& w) {
+        return checkOne(own, w, everything);
+    });
 }

@@ -50,11 +50,13 @@ void TestCliBuild::failures_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("file"); // in the temporary folder, named by %1 of the message
     QTest::newRow("no folder") << QStringList() << "" << 2
-                               << "usage: quorvin-cli build CONFIG_DIR\n"
+                               << "usage: quorvin-cli build CONFIG_DIR [CONFIG_DIR...]\n"
                                << "";
-    QTest::newRow("two folders") << QStringList{"a", "b"} << "" << 2
-                                 << "usage: quorvin-cli build CONFIG_DIR\n"
-                                 << "";
+    QTest::newRow("two missing folders")
+        << QStringList{"missing", "missing"} << "" << 1
+        << "quorvin-cli: %1: no such configuration folder\nquorvin-cli: %1: no such configuration "
+           "folder\n"
+        << "missing";
     QTest::newRow("missing folder")
         << QStringList{"missing"} << "" << 1 << "quorvin-cli: %1: no such configuration folder\n"
         << "missing";

@@ -197,7 +197,9 @@ void TestCheckCommand::checkAll() {
 
 void TestCheckCommand::wrongUse() {
     QCOMPARE(cli({QStringLiteral("check")}).exitCode, 2);
-    QCOMPARE(cli({QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")}).exitCode, 2);
+    QCOMPARE(cli({QStringLiteral("check"), QStringLiteral("--frobnicate"), QStringLiteral("a")})
+                 .exitCode,
+             2);
     QTemporaryDir dir;
     const Run missing = cli({QStringLiteral("check"), dir.filePath(QStringLiteral("nothing"))});
     QCOMPARE(missing.exitCode, 1);
