@@ -21,7 +21,11 @@ void Commissioning_Report(Workspace& workspace, UserMessages& messages) {
         chosen += QStringLiteral(".pdf");
     if (!FileMessages::mayReplace(messages, t, chosen))
         return;
-    const FileOutcome written = CommissioningReport::write(workspace.Path_Project, chosen, t);
+    // The window never prints the password: its sheet is the one handed over.
+    CommissioningReport::Options options;
+    options.languageName = workspace.Language_Name;
+    const FileOutcome written =
+        CommissioningReport::write(workspace.Path_Project, chosen, t, options);
     if (!written)
         FileMessages::showError(messages, t, written, t[42].trimmed());
 }

@@ -2,15 +2,30 @@
 #include "report/CommissioningReport.h"
 #include "texts/ULanguage.h"
 
-// report CONFIG_DIR OUT: writes the commissioning report of the configuration as OUT, a PDF
-// or an HTML file by its suffix. main() runs this command under a QGuiApplication (offscreen).
+#include <QDir>
+#include <QFileInfo>
+
+// report CONFIG_DIR OUT [--language FILE] [--show-secrets]: writes the commissioning report of
+// the configuration as OUT, a PDF or an HTML file by its suffix, in English or in the language
+// of FILE. main() runs this command under a QGuiApplication (offscreen).
 int cmdReport(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("pdf or html: the form of the report on stdout (OUT \"-\")."),
         QStringLiteral("pdf|html"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("Write the report in the language of this language file (English "
+                       "without it)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption secrets(
+        QStringLiteral("show-secrets"),
+        QStringLiteral("Print the web pages' password in clear (for the engineer's own copy; "
+                       "without it the report only says whether one is set)."));
     line.addOption(format);
+    line.addOption(language);
+    line.addOption(secrets);
     line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
     line.addPositional(QStringLiteral("OUT"),
                        QStringLiteral("The report file to write, ending in .pdf or .html; \"-\" "
@@ -33,13 +48,22 @@ int cmdReport(const QStringList& args, Cli::Io& io) {
         return rc;
     LangTexts texts;
     texts.Set_Default_Texts();
+    CommissioningReport::Options options;
+    options.showSecrets = line.isSet(secrets);
+    if (line.isSet(language)) {
+        const QString file = line.value(language);
+        QString reason;
+        if (!texts.Read_Language_File(file, &reason))
+            return Cli::fail(io, QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+        options.languageName = QFileInfo(file).completeBaseName();
+    }
     if (toStdout) {
         CommissioningReport report;
-        const FileOutcome collected = report.collect(folder, texts);
+        const FileOutcome collected = report.collect(folder, texts, options);
         if (!collected)
             return Cli::fail(io, collected);
         return Cli::writeStdout(io, form == QLatin1String("pdf") ? report.pdf() : report.html());
     }
-    const FileOutcome written = CommissioningReport::write(folder, out, texts);
+    const FileOutcome written = CommissioningReport::write(folder, out, texts, options);
     return written ? Cli::Ok : Cli::fail(io, written);
 }

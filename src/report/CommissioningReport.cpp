@@ -1,86 +1,107 @@
 #include "report/CommissioningReport.h"
 
 #include "common/Constants.h"
+#include "common/FileMessages.h"
 #include "common/SafeSave.h"
 #include "gsdml/UProfinetXML.h"
 #include "hart/HartVariableFile.h"
 #include "image/BankLayout.h"
 #include "image/ImageReadBack.h"
 #include "report/DataAreaPicture.h"
-#include "texts/ULanguage.h"
+#include "report/ReportDocument.h"
+#include "report/ReportPages.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
+#include <QLocale>
 #include <QPdfWriter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QRegularExpression>
 
 namespace {
 
-constexpr int PictureObject = QTextFormat::UserObject + 1;
-// Where the PDF's picture goes: a paragraph whose text carries this anchor. Values are escaped,
-// so none can carry an anchor, whatever its text.
-const QString PictureAnchor = QStringLiteral("data-area-picture");
-const QString PicturePlace = QStringLiteral("<a name=\"%1\">[[%1]]</a>").arg(PictureAnchor);
-const QString FontFamily = QStringLiteral("DejaVu Sans");
-
-QString esc(const QString& text) {
-    return text.toHtmlEscaped();
-}
-
-// The data-area picture as an object of the text document, drawn as vector graphics into the
-// PDF and as wide as the text.
-class PictureHandler : public QObject, public QTextObjectInterface {
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-public:
-    explicit PictureHandler(const DataAreaPicture& picture) : m_picture(picture) {}
-
-    QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat&) override {
-        const QSizeF natural = DataAreaPicture::size();
-        const QSizeF page = doc->pageSize();
-        if (page.width() <= 0 || page.height() <= 0)
-            return natural;
-        // As wide as the text, and short enough to share its page with the heading.
-        double width = page.width() - 2 * doc->documentMargin();
-        double height = width * natural.height() / natural.width();
-        if (height > 0.8 * page.height()) {
-            height = 0.8 * page.height();
-            width = height * natural.width() / natural.height();
-        }
-        return QSizeF(width, height);
-    }
-
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
-                    const QTextFormat&) override {
-        m_picture.paint(*painter, rect);
-    }
-
-private:
-    const DataAreaPicture& m_picture;
+// The sheet's own texts, in the main window's block of the text table.
+enum Text {
+    LanguageTag = 21,
+    ReportTitle = 25,
+    Configuration = 29,
+    Device = 30,
+    Date = 31,
+    ProgramVersion = 32,
+    CommunicationParameters = 35,
+    AddressN = 36,
+    NotUsed = 37,
+    PasswordSet = 38,
+    PasswordNotSet = 39,
+    ProposedGsdmlName = 43,
+    ImageHeading = 44,
+    NoImage = 45,
+    ImageUnreadable = 46,
+    Bank1Line = 47,
+    Bank2Line = 48,
+    ImageMatches = 49,
+    ImageNotComparable = 50,
+    ImageDamaged = 51,
+    ImageDiffers = 52,
+    OnlyInImage = 53,
+    OnlyInConfiguration = 54,
+    RowN = 55,
+    PasswordChanged = 56,
+    DataAreaHeading = 57,
+    OutsideDataArea = 58,
+    KeyUsed = 59,
+    KeyShared = 95,
+    NoVariables = 96,
+    RowsInUse = 97,
+    PageNOfM = 98,
+    // Texts of other windows.
+    HartVariables = 27,
+    HartMaster = 406,
+    MasterAddress = 407,
+    RetryLimit = 409,
+    Profinet = 649,
+    IpAddress = 650,
+    SubnetMask = 655,
+    Gateway = 660,
+    TunnelingPort = 666,
+    NameOfStation = 668,
+    InputBytes = 670,
+    OutputBytes = 672,
+    Diagnostic = 674,
+    WebPages = 913,
+    WebUser = 914,
+    WebPassword = 916,
+    // The HART editor's column titles: N, then Enable to Operations, TimeOut and Mnemonic.
+    ColumnN = 1214,
+    ColumnTimeOut = 1250,
+    ColumnMnemonic = 1225,
 };
 
-// The paragraph of PicturePlace in doc with its text selected; null when there is none. Qt
-// keeps an anchor's name on its first character only.
-QTextCursor picturePlace(QTextDocument& doc) {
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextBlock::iterator first = block.begin();
-        if (first.atEnd() || !first.fragment().charFormat().anchorNames().contains(PictureAnchor))
-            continue;
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        return cursor;
+constexpr int MostDifferences = 30;
+const QString Arrow = QStringLiteral(" \u2192 ");
+const QString Dash = QStringLiteral(" \u2013 ");
+
+// text with %1, %2, ... replaced by values in one pass; what is put in is never read again:
+//   fill("%1 of %2", {"%2", "5"}) -> "%2 of 5"
+QString fill(const QString& text, const QStringList& values) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('%') && i + 1 < text.size()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= values.size()) {
+                out += values.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        out += text.at(i);
     }
-    return QTextCursor();
+    return out;
 }
 
-QString row2(const QString& label, const QString& value) {
-    return QStringLiteral("<tr><td width=\"35%\">%1</td><td>%2</td></tr>\n")
-        .arg(esc(label), esc(value));
+QString number(qint64 n) {
+    return QString::number(n);
 }
 
 QString dotted(const ParGenFile& p, ParGenFile::Field first) {
@@ -90,155 +111,189 @@ QString dotted(const ParGenFile& p, ParGenFile::Field first) {
     return octets.join(QLatin1Char('.'));
 }
 
-// A two-column table of row2() rows, as wide as the text.
-QString valueTable(const QString& rows) {
-    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
-                          "border=\"1\">\n") +
-           rows + QStringLiteral("</table>\n");
+// The title of a column of the HART editor's grid (0 to 12).
+QString columnTitle(const LangTexts& t, int column) {
+    if (column == HartVariableTable::ColTimeOut)
+        return t[ColumnTimeOut];
+    if (column == HartVariableTable::ColMnemonic)
+        return t[ColumnMnemonic];
+    return t[ColumnN + column];
 }
 
-QString panel(const QString& caption, const QString& rows) {
-    return QStringLiteral("<h3>%1</h3>\n").arg(esc(caption)) + valueTable(rows);
-}
-
-// The positions of the data area that rules write to, shared ones shaded.
-QString marksTable(const DataAreaPicture& area) {
-    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                               "border=\"1\" class=\"rules\">\n<tr><th>Position</th><th>Rule "
-                               "(row: Mnemonic)</th></tr>\n");
-    for (const DataAreaPicture::Mark& m : area.marks()) {
-        const QString shade = m.shared() ? QStringLiteral(" bgcolor=\"#fc9272\"") : QString();
-        h += QStringLiteral("<tr><td%1>%2</td><td%1>%3</td></tr>\n")
-                 .arg(shade)
-                 .arg(m.position)
-                 .arg(esc(m.label()) + (m.shared()
-                                            ? QStringLiteral(" (used %1 times)").arg(m.rows.size())
-                                            : QString()));
+// A cell of the rules table as printed: check boxes as a tick or a dash, the rest as typed.
+QString cellText(const HartVariableRow& row, int column) {
+    if (HartVariableTable::isCheckBoxColumn(column)) {
+        const QString flag = row.text(column);
+        return flag == QLatin1String("Y") ? QStringLiteral("\u2713") : QStringLiteral("\u2013");
     }
-    return h + QStringLiteral("</table>\n");
+    return row.text(column);
 }
 
-// Row n of the rules table, Enable to Mnemonic.
-QString ruleRow(int n, const HartVariableRow& r) {
-    QString h = r.enable ? QStringLiteral("<tr>")
-                         : QStringLiteral("<tr class=\"disabled\" bgcolor=\"#e8e8e8\">");
-    h += QStringLiteral("<td>%1</td>").arg(n);
-    for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
-        QString text = r.text(c);
-        if (c == HartVariableTable::ColEnable)
-            text = r.enable ? QStringLiteral("Y") : QStringLiteral("N");
-        h += c == HartVariableTable::ColParams
-                 ? QStringLiteral("<td class=\"hex\">%1</td>").arg(esc(text))
-                 : QStringLiteral("<td>%1</td>").arg(esc(text));
+// One line of a parameter panel: the label, the value as printed, and whether it is a secret.
+struct Entry {
+    QString label;
+    QString value;
+    QString raw; // of a secret
+};
+
+// The lines of panel 0 (HART master), 1 (PROFINET) or 2 (web pages) for p.
+QList<Entry> panelEntries(int panel, const ParGenFile& p, const LangTexts& t, bool showSecrets) {
+    switch (panel) {
+    case 0:
+        return {{t[MasterAddress], p.text(ParGenFile::HART_Master_Address), {}},
+                {t[RetryLimit], p.text(ParGenFile::HART_Master_Retry_Limit), {}}};
+    case 1: {
+        const QString gateway = dotted(p, ParGenFile::PROFINET_GAT1);
+        return {{t[IpAddress], dotted(p, ParGenFile::PROFINET_IP1), {}},
+                {t[SubnetMask], dotted(p, ParGenFile::PROFINET_SM1), {}},
+                {t[Gateway],
+                 p.flag(ParGenFile::PROFINET_EN_GAT)
+                     ? gateway
+                     : t[NotUsed].trimmed() + QStringLiteral(" (") + gateway + QStringLiteral(")"),
+                 {}},
+                {t[TunnelingPort], p.text(ParGenFile::PROFINET_PORT), {}},
+                {t[NameOfStation], p.text(ParGenFile::PROFINET_NAME_STA), {}},
+                {t[InputBytes], p.text(ParGenFile::PROFINET_NB_IN), {}},
+                {t[OutputBytes], p.text(ParGenFile::PROFINET_NB_OUT), {}},
+                {t[Diagnostic],
+                 p.flag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC)
+                     ? fill(t[AddressN], {p.text(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS)})
+                     : t[NotUsed],
+                 {}}};
     }
-    return h + QStringLiteral("</tr>\n");
-}
-
-// The rules table's head: N, then the attribute names, which may break after each "_".
-QString rulesTableHead() {
-    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                               "border=\"1\" class=\"rules\">\n<thead><tr><th width=\"4%\">N</th>");
-    // Column widths in percent, Enable to Mnemonic.
-    const int widths[] = {4, 14, 6, 9, 6, 17, 6, 4, 5, 7, 8, 10};
-    for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
-        h += QStringLiteral("<th width=\"%1%\">%2</th>")
-                 .arg(widths[c - HartVariableTable::ColEnable])
-                 .arg(esc(HartVariableTable::attributeName(c))
-                          .replace(QLatin1Char('_'), QStringLiteral("_&#8203;")));
-    return h + QStringLiteral("</tr></thead>\n");
-}
-
-// Lays doc out on pages of the given size and draws them into writer, each with "NAME - page
-// N of M" in the footer strip below it.
-void paintPages(QPdfWriter& writer, QTextDocument& doc, const QSizeF& page, double footer,
-                const QString& name) {
-    const int pages = doc.pageCount();
-    QPainter painter(&writer);
-    QFont small(FontFamily);
-    small.setPointSizeF(8);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.save();
-        painter.translate(0, -page.height() * i);
-        doc.drawContents(&painter, QRectF(QPointF(0, page.height() * i), page));
-        painter.restore();
-        painter.setFont(small);
-        painter.setPen(QColor(90, 90, 90));
-        painter.drawText(QRectF(0, page.height(), page.width(), footer),
-                         int(Qt::AlignBottom | Qt::AlignHCenter),
-                         QStringLiteral("%1 - page %2 of %3")
-                             .arg(name, QString::number(i + 1), QString::number(pages)));
+    default: {
+        const QString password = p.text(ParGenFile::Web_Pages_Password);
+        return {{t[WebUser], p.text(ParGenFile::Web_Pages_User), {}},
+                {t[WebPassword],
+                 showSecrets ? password : t[password.isEmpty() ? PasswordNotSet : PasswordSet],
+                 password}};
     }
-    painter.end();
+    }
 }
 
-// Whether the banks in bin are what configDir builds today, with the first 30 differences.
-QStringList comparisonLines(const QString& bin, const QString& configDir) {
-    QStringList differences;
-    const ImageReadBack::Outcome compared =
-        ImageReadBack::compareFolders(bin, configDir, differences);
-    if (!compared)
-        return {QStringLiteral("They cannot be compared with the configuration: ") +
-                compared.message()};
-    if (differences.isEmpty())
-        return {QStringLiteral("They match the configuration.")};
-    QStringList lines{QStringLiteral("They do not match the configuration (%1 difference(s), "
-                                     "bin/ -> configuration):")
-                          .arg(differences.size())};
-    lines += differences.mid(0, 30);
-    if (differences.size() > 30)
-        lines << QStringLiteral("...");
+const int PanelCaptions[] = {HartMaster, Profinet, WebPages};
+
+// The editor's row number of each record the configuration builds: its enabled rows.
+QList<int> recordRows(const QList<HartVariableRow>& rows) {
+    QList<int> numbers;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).enable && rows.at(i) != HartVariableRow())
+            numbers << i + 1;
+    }
+    return numbers;
+}
+
+// The differences between what the image in bin/ holds (a) and what the configuration builds
+// (b), one line each, in the words of the sheet: "PROFINET - IP Address: 10.1.2.3 → 10.1.2.4",
+// "Row 4, Position: 10 → 12", "Only in the image, not in the configuration: Row 7". Records are
+// named by the editor's rows of b (records), counting on past its last.
+QStringList differences(const BankContents& a, const BankContents& b, const QList<int>& records,
+                        const LangTexts& t, bool showSecrets) {
+    QStringList lines;
+    const QString parGen = QLatin1String(ParGenFile::FileName);
+    if (a.hasParGenFile != b.hasParGenFile)
+        lines << fill(t[a.hasParGenFile ? OnlyInImage : OnlyInConfiguration], {parGen});
+    for (int panel = 0; panel < 3; ++panel) {
+        const QList<Entry> ea = panelEntries(panel, a.parGen, t, showSecrets);
+        const QList<Entry> eb = panelEntries(panel, b.parGen, t, showSecrets);
+        for (int i = 0; i < ea.size(); ++i) {
+            const QString label =
+                t[PanelCaptions[panel]] + Dash + ea[i].label + QStringLiteral(": ");
+            if (ea[i].value != eb[i].value)
+                lines << label + ea[i].value + Arrow + eb[i].value;
+            else if (ea[i].raw != eb[i].raw)
+                lines << label + t[PasswordChanged];
+        }
+    }
+    for (int i = 0; i < qMax(a.rows.size(), b.rows.size()); ++i) {
+        const bool inA = i < a.rows.size() && a.rows.at(i) != HartVariableRow();
+        const bool inB = i < b.rows.size() && b.rows.at(i) != HartVariableRow();
+        const int n = int(records.size());
+        const int editorRow = i < n ? records.at(i) : (n > 0 ? records.last() : 0) + i - n + 1;
+        const QString row = fill(t[RowN], {number(editorRow)});
+        if (inA && inB) {
+            for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
+                const QString ta = cellText(a.rows.at(i), c);
+                const QString tb = cellText(b.rows.at(i), c);
+                if (ta != tb)
+                    lines << row + QStringLiteral(", ") + columnTitle(t, c) + QStringLiteral(": ") +
+                                 ta + Arrow + tb;
+            }
+        } else if (inA || inB) {
+            lines << fill(t[inA ? OnlyInImage : OnlyInConfiguration], {row});
+        }
+    }
     return lines;
 }
 
-// The lines on bin/: built or not, readable, their sizes and the stored checksum, and whether
-// they match the configuration.
-QStringList bankLines(const QString& configDir) {
+QString failure(const LangTexts& t, int lead, const FileOutcome& outcome) {
+    return t[lead].trimmed() + QLatin1Char(' ') + QDir::toNativeSeparators(outcome.path()) +
+           QStringLiteral(": ") + FileMessages::reason(outcome, t);
+}
+
+// The lines on bin/: built or not, readable, the files' sizes and the stored checksum, and
+// whether they hold what the configuration builds today.
+QStringList imageLines(const QString& configDir, const QList<HartVariableRow>& rows,
+                       const LangTexts& t, bool showSecrets) {
     namespace Block = BankLayout::ParameterBlock;
     const QString bin = QDir(configDir).filePath(QStringLiteral("bin"));
     if (!BankDecoder::isBankFolder(bin))
-        return {QStringLiteral("No bank files in bin/: the configuration has not been built.")};
+        return {t[NoImage]};
     QByteArray bank1, bank2;
     const FileOutcome read = BankDecoder::readBanks(bin, bank1, bank2);
     if (!read)
-        return {QStringLiteral("The banks cannot be read: ") + read.message()};
+        return {failure(t, ImageUnreadable, read)};
     const quint32 checksum =
         bank1.size() >= Block::Size
             ? quint32(BankLayout::get(bank1.constData(), Block::Checksum, int(sizeof(quint32))))
             : 0;
-    return QStringList{QLatin1String(BankLayout::Bank1FileName) +
-                           QStringLiteral(": %1 bytes, checksum 0x%2")
-                               .arg(bank1.size())
-                               .arg(checksum, 8, 16, QLatin1Char('0')),
-                       QLatin1String(BankLayout::Bank2FileName) +
-                           QStringLiteral(": %1 bytes").arg(bank2.size())} +
-           comparisonLines(bin, configDir);
-}
+    QStringList lines{
+        fill(t[Bank1Line], {QLatin1String(BankLayout::Bank1FileName), number(bank1.size()),
+                            QStringLiteral("0x%1").arg(checksum, 8, 16, QLatin1Char('0'))}),
+        fill(t[Bank2Line], {QLatin1String(BankLayout::Bank2FileName), number(bank2.size())})};
 
-const char* const Style =
-    "body { font-family: 'DejaVu Sans', Verdana, sans-serif; font-size: 9pt; color: #222; }\n"
-    "h1 { font-size: 16pt; margin-bottom: 4pt; }\n"
-    "h2 { font-size: 12pt; margin-top: 14pt; margin-bottom: 4pt; }\n"
-    "h3 { font-size: 10pt; margin-top: 8pt; margin-bottom: 2pt; }\n"
-    "table { border-collapse: collapse; }\n"
-    "td, th { border: 1px solid #999; padding: 2px 4px; vertical-align: top; }\n"
-    "th { background-color: #e4e4e4; text-align: left; }\n"
-    "table.rules { font-size: 7pt; }\n"
-    "td.hex { word-break: break-all; font-family: 'DejaVu Sans Mono', monospace; }\n"
-    "tr.disabled td { background-color: #e8e8e8; color: #777; }\n"
-    "p.note { color: #555; }\n";
+    const BankContents inImage = BankDecoder::decode(bank1, bank2);
+    BankContents built;
+    const FileOutcome building = ImageReadBack::deviceContents(configDir, built);
+    if (!building)
+        return lines << failure(t, ImageNotComparable, building);
+    if (inImage.damaged() || built.damaged())
+        return lines << t[ImageDamaged];
+    const QStringList found = differences(inImage, built, recordRows(rows), t, showSecrets);
+    if (found.isEmpty())
+        return lines << t[ImageMatches];
+    lines << fill(t[ImageDiffers], {number(found.size())});
+    lines += found.mid(0, MostDifferences);
+    if (found.size() > MostDifferences)
+        lines << QStringLiteral("\u2026");
+    return lines;
+}
 
 } // namespace
 
-FileOutcome CommissioningReport::collect(const QString& configDir, const LangTexts& texts) {
+QString CommissioningReport::languageTag(const QString& languageName, const LangTexts& texts) {
+    const QString name = languageName.trimmed();
+    for (int l = QLocale::C + 1; !name.isEmpty() && l <= QLocale::LastLanguage; ++l) {
+        const auto language = QLocale::Language(l);
+        const QLocale locale(language);
+        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0 ||
+            (locale.language() == language &&
+             name.compare(locale.nativeLanguageName(), Qt::CaseInsensitive) == 0))
+            return QLocale::languageToCode(language);
+    }
+    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$"));
+    const QString own = texts[LanguageTag].trimmed();
+    return tag.match(own).hasMatch() ? own : QStringLiteral("en");
+}
+
+FileOutcome CommissioningReport::collect(const QString& configDir, const LangTexts& texts,
+                                         const Options& options) {
     const QDir dir(configDir);
     if (!dir.exists())
         return FileOutcome::missing(configDir);
+    m_texts = texts;
+    m_options = options;
     m_name = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
-    m_panelCaptions[0] = QStringLiteral("1. ") + texts[406];
-    m_panelCaptions[1] = QStringLiteral("2. ") + texts[649];
-    m_panelCaptions[2] = QStringLiteral("3. ") + texts[913];
 
     const FileOutcome parGen =
         ParGenFile::load(dir.filePath(QLatin1String(ParGenFile::FileName)), m_parGen);
@@ -253,157 +308,150 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
     for (int r = 1; r <= HartVariableTable::RowCount; ++r)
         m_rows << table.row(r);
     m_gsdmlName = ProfinetXml::fileName(QString(), when.date());
-    m_banks = bankLines(configDir);
+    m_image = imageLines(configDir, m_rows, m_texts, m_options.showSecrets);
     return FileOutcome::done();
 }
 
-QString CommissioningReport::body(const QString& picture) const {
-    return heading() + communicationParameters() + gsdmlFile() + banks() + dataArea(picture) +
-           hartRules();
+void CommissioningReport::heading(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Title, t[ReportTitle]);
+    ReportTable values;
+    values.columns = {{{}, 35, false}, {{}, 65, false}};
+    values.addRow({t[Configuration], m_name});
+    values.addRow(
+        {t[Device], Quorvin::Software_Code + QLatin1Char(' ') + Quorvin::Converter_Description});
+    values.addRow({t[Date], when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
+    values.addRow({t[ProgramVersion], Quorvin::ProgramVersion});
+    doc.addTable(values);
 }
 
-QString CommissioningReport::heading() const {
-    return QStringLiteral("<h1>Commissioning report</h1>\n") +
-           valueTable(
-               row2(QStringLiteral("Configuration"), m_name) +
-               row2(QStringLiteral("Device"),
-                    Quorvin::Software_Code + QStringLiteral(" ") + Quorvin::Converter_Description) +
-               row2(QStringLiteral("Date"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
-               row2(QStringLiteral("Program version"), Quorvin::ProgramVersion));
-}
-
-QString CommissioningReport::communicationParameters() const {
-    return QStringLiteral("<h2>Communication parameters</h2>\n") + hartMasterPanel() +
-           profinetPanel() + webPagesPanel();
-}
-
-QString CommissioningReport::hartMasterPanel() const {
-    const ParGenFile& p = m_parGen;
-    return panel(
-        m_panelCaptions[0],
-        row2(QStringLiteral("Master address"), p.text(ParGenFile::HART_Master_Address)) +
-            row2(QStringLiteral("Retry limit"), p.text(ParGenFile::HART_Master_Retry_Limit)));
-}
-
-QString CommissioningReport::profinetPanel() const {
-    const ParGenFile& p = m_parGen;
-    const QString gateway = dotted(p, ParGenFile::PROFINET_GAT1);
-    const QString diagnostic = p.flag(ParGenFile::PROFINET_ENABLE_DIAGNOSTIC)
-                                   ? QStringLiteral("enabled, address %1")
-                                         .arg(p.text(ParGenFile::PROFINET_DIAGNOSTIC_ADDRESS))
-                                   : QStringLiteral("disabled");
-    return panel(
-        m_panelCaptions[1],
-        row2(QStringLiteral("IP address"), dotted(p, ParGenFile::PROFINET_IP1)) +
-            row2(QStringLiteral("Subnet mask"), dotted(p, ParGenFile::PROFINET_SM1)) +
-            row2(QStringLiteral("Default gateway"),
-                 p.flag(ParGenFile::PROFINET_EN_GAT)
-                     ? gateway
-                     : QStringLiteral("disabled (%1)").arg(gateway)) +
-            row2(QStringLiteral("Tunneling port"), p.text(ParGenFile::PROFINET_PORT)) +
-            row2(QStringLiteral("Name of station"), p.text(ParGenFile::PROFINET_NAME_STA)) +
-            row2(QStringLiteral("Input data bytes"), p.text(ParGenFile::PROFINET_NB_IN)) +
-            row2(QStringLiteral("Output data bytes"), p.text(ParGenFile::PROFINET_NB_OUT)) +
-            row2(QStringLiteral("Diagnostic"), diagnostic));
-}
-
-QString CommissioningReport::webPagesPanel() const {
-    const ParGenFile& p = m_parGen;
-    return panel(m_panelCaptions[2],
-                 row2(QStringLiteral("User"), p.text(ParGenFile::Web_Pages_User)) +
-                     row2(QStringLiteral("Password"), p.text(ParGenFile::Web_Pages_Password)));
-}
-
-QString CommissioningReport::gsdmlFile() const {
-    return QStringLiteral("<h2>PROFINET GSDML file</h2>\n<p>%1</p>\n").arg(esc(m_gsdmlName));
-}
-
-QString CommissioningReport::banks() const {
-    QString h = QStringLiteral("<h2>Banks in bin/</h2>\n");
-    for (const QString& line : m_banks)
-        h += QStringLiteral("<p style=\"margin: 1pt 0\">%1</p>\n").arg(esc(line));
-    return h;
-}
-
-// On a page of its own: the picture, the rules that point outside it and the marked positions.
-QString CommissioningReport::dataArea(const QString& picture) const {
-    const DataAreaPicture area(m_rows);
-    QString h = QStringLiteral("<h2 style=\"page-break-before: always\">PROFINET data area (bytes "
-                               "0 to %1)</h2>\n")
-                    .arg(DataAreaPicture::Bytes - 1) +
-                QStringLiteral("<p>%1</p>\n").arg(picture);
-    if (!area.outside().isEmpty())
-        h += QStringLiteral("<p class=\"note\">Outside the data area: %1</p>\n")
-                 .arg(esc(area.outside().join(QStringLiteral("; "))));
-    if (!area.marks().isEmpty())
-        h += marksTable(area);
-    return h;
-}
-
-QString CommissioningReport::hartRules() const {
-    QString rows;
-    int count = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i) == HartVariableRow())
-            continue;
-        ++count;
-        rows += ruleRow(i + 1, m_rows.at(i));
+void CommissioningReport::communicationParameters(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Heading, t[CommunicationParameters]);
+    for (int panel = 0; panel < 3; ++panel) {
+        doc.add(ReportBlock::Subheading,
+                QString::number(panel + 1) + QStringLiteral(". ") + t[PanelCaptions[panel]]);
+        ReportTable values;
+        values.columns = {{{}, 35, false}, {{}, 65, false}};
+        for (const Entry& e : panelEntries(panel, m_parGen, t, m_options.showSecrets))
+            values.addRow({e.label, e.value});
+        if (panel == 1)
+            values.addRow({t[ProposedGsdmlName], m_gsdmlName});
+        doc.addTable(values);
     }
-    QString h = QStringLiteral("<h2 style=\"page-break-before: always\">HART rules</h2>\n");
-    if (count == 0)
-        return h + QStringLiteral("<p>No HART rules.</p>\n");
-    h += QStringLiteral("<p class=\"note\">%1 rule(s); disabled rows are shaded and marked "
-                        "N.</p>\n")
-             .arg(count);
-    return h + rulesTableHead() + rows + QStringLiteral("</table>\n");
+}
+
+void CommissioningReport::image(ReportDocument& doc) const {
+    doc.add(ReportBlock::Heading, m_texts[ImageHeading]);
+    for (const QString& line : m_image)
+        doc.add(ReportBlock::Paragraph, line);
+}
+
+void CommissioningReport::dataArea(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    const DataAreaPicture area = picture();
+    doc.add(ReportBlock::Heading, fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)}),
+            true);
+    doc.add(ReportBlock::Picture, QString());
+    QStringList outside;
+    for (const DataAreaPicture::Outside& o : area.outside())
+        outside << fill(t[RowN], {number(o.row)}) + QStringLiteral(": ") +
+                       columnTitle(t, HartVariableTable::ColPosition) + QLatin1Char(' ') +
+                       o.position;
+    if (!outside.isEmpty())
+        doc.add(ReportBlock::Note, fill(t[OutsideDataArea], {outside.join(QStringLiteral("; "))}));
+    ReportTable shared;
+    shared.small = true;
+    shared.mark = ReportTable::Shared;
+    shared.columns = {{columnTitle(t, HartVariableTable::ColPosition), 0, false},
+                      {columnTitle(t, HartVariableTable::ColNumber), 0, false},
+                      {columnTitle(t, HartVariableTable::ColMnemonic), 0, false}};
+    for (const DataAreaPicture::Mark& m : area.marks()) {
+        if (m.shared())
+            shared.addRow(
+                {number(m.position), m.rowNumbers(), m.mnemonics.join(QStringLiteral(", "))}, true);
+    }
+    if (!shared.rows.isEmpty()) {
+        doc.add(ReportBlock::Note, t[KeyShared]);
+        doc.addTable(shared);
+    }
+}
+
+void CommissioningReport::hartVariables(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    ReportBlock heading;
+    heading.kind = ReportBlock::Heading;
+    heading.text = t[HartVariables];
+    heading.newPage = true;
+    heading.landscape = true;
+    doc.blocks << heading;
+    ReportTable rules;
+    rules.small = true;
+    rules.mark = ReportTable::Disabled;
+    for (int c = HartVariableTable::ColNumber; c <= HartVariableTable::ColMnemonic; ++c)
+        rules.columns << ReportTable::Column{columnTitle(t, c), 0,
+                                             c == HartVariableTable::ColParams};
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const HartVariableRow& r = m_rows.at(i);
+        if (r == HartVariableRow())
+            continue;
+        QStringList cells{number(i + 1)};
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
+            cells << cellText(r, c);
+        rules.addRow(cells, !r.enable);
+    }
+    if (rules.rows.isEmpty()) {
+        doc.add(ReportBlock::Paragraph, t[NoVariables]);
+        return;
+    }
+    doc.add(ReportBlock::Note, fill(t[RowsInUse], {number(rules.rows.size())}));
+    doc.addTable(rules);
+}
+
+DataAreaPicture CommissioningReport::picture() const {
+    const LangTexts& t = m_texts;
+    DataAreaPicture::Legend legend;
+    legend.caption = fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)});
+    legend.used = t[KeyUsed];
+    legend.shared = t[KeyShared];
+    legend.position = columnTitle(t, HartVariableTable::ColPosition);
+    return DataAreaPicture(m_rows, legend);
+}
+
+ReportDocument CommissioningReport::document() const {
+    ReportDocument doc;
+    doc.language = languageTag(m_options.languageName, m_texts);
+    doc.title = m_texts[ReportTitle] + QStringLiteral(": ") + m_name;
+    heading(doc);
+    communicationParameters(doc);
+    image(doc);
+    dataArea(doc);
+    hartVariables(doc);
+    return doc;
+}
+
+QString CommissioningReport::footer(int page, int pages) const {
+    return m_name + QStringLiteral(" - ") + fill(m_texts[PageNOfM], {number(page), number(pages)});
 }
 
 QByteArray CommissioningReport::html() const {
-    const DataAreaPicture area(m_rows);
-    const QString page =
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>Commissioning report: %1</title>\n<style>\n%2</style>\n</head>\n"
-                       "<body>\n%3</body>\n</html>\n")
-            .arg(esc(m_name), QLatin1String(Style), body(area.svg()));
-    return page.toUtf8();
+    return document().html(picture().svg());
 }
 
 QByteArray CommissioningReport::pdf() const {
+    const ReportDocument doc = document();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-    writer.setTitle(QStringLiteral("Commissioning report: ") + m_name);
-    writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
-    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double footer = writer.resolution() * 10 / 25.4; // 10 mm for the page number
-    const QSizeF page(paper.width(), paper.height() - footer);
-
-    // Everything that shapes the layout is set before the content, so it is laid out once.
-    const DataAreaPicture area(m_rows);
-    PictureHandler handler(area);
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&writer);
-    doc.documentLayout()->registerHandler(PictureObject, &handler);
-    doc.setDocumentMargin(0);
-    doc.setPageSize(page);
-    QFont font(FontFamily);
-    font.setPointSizeF(8.5);
-    doc.setDefaultFont(font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc.setDefaultTextOption(wrap);
-    doc.setDefaultStyleSheet(QLatin1String(Style));
-    doc.setHtml(body(PicturePlace));
-    QTextCursor at = picturePlace(doc);
-    if (!at.isNull()) {
-        QTextCharFormat object;
-        object.setObjectType(PictureObject);
-        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
+        const DataAreaPicture area = picture();
+        writeReportPages(writer, doc, area,
+                         [this](int page, int pages) { return footer(page, pages); });
     }
-
-    paintPages(writer, doc, page, footer, m_name);
     buffer.close();
     return buffer.data();
 }
@@ -415,16 +463,14 @@ bool CommissioningReport::isReportFile(const QString& out) {
 }
 
 FileOutcome CommissioningReport::write(const QString& configDir, const QString& out,
-                                       const LangTexts& texts) {
+                                       const LangTexts& texts, const Options& options) {
     if (!isReportFile(out))
         return FileOutcome::cannotWrite(out, 0,
                                         QStringLiteral("the report is written as .pdf or .html"));
     CommissioningReport report;
-    const FileOutcome collected = report.collect(configDir, texts);
+    const FileOutcome collected = report.collect(configDir, texts, options);
     if (!collected)
         return collected;
     const bool pdf = QFileInfo(out).suffix().toLower() == QLatin1String("pdf");
     return SafeSave::write(out, pdf ? report.pdf() : report.html());
 }
-
-#include "CommissioningReport.moc"

@@ -3,6 +3,7 @@
 #include "common/FileOutcome.h"
 #include "hart/HartVariableTable.h"
 #include "pargen/ParGenFile.h"
+#include "texts/ULanguage.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,47 +11,63 @@
 #include <QString>
 #include <QStringList>
 
-class LangTexts;
+class DataAreaPicture;
+struct ReportDocument;
 
-// The commissioning sheet of a configuration: its name, the date and the program's version, the
-// communication parameters by the editor's three panels, the HART rules, the picture of the
-// PROFINET data area, the GSDML file name of today and the state of the banks in bin/. Written
-// as an A4 PDF with page numbers or as one self-contained HTML file. Needs a QGuiApplication
-// (fonts).
+// How a commissioning sheet is written.
+struct ReportOptions {
+    // The language file's name without ".lng" ("Deutsch"), for the HTML lang attribute.
+    QString languageName = QStringLiteral("English");
+    // The web pages' password in clear, for the engineer's own copy.
+    bool showSecrets = false;
+};
+
+// The commissioning sheet of a configuration, written in one language from the text table: its
+// name, the date and the program's version, the communication parameters by the editor's three
+// panels (the web pages' password only as set or not), the state of the configuration image in
+// bin/, the picture of the PROFINET data area and the HART variables. Written as A4 PDF pages
+// with page numbers or as one self-contained HTML file. Needs a QGuiApplication (fonts).
 class CommissioningReport {
 public:
+    using Options = ReportOptions;
+
     // Gathers the sheet of configDir as the editors load it; the outcome of ParGen.xml or
     // HART_Variables.xml when one cannot be read or is not well-formed XML (a missing one
     // gives the defaults).
-    FileOutcome collect(const QString& configDir, const LangTexts& texts);
+    FileOutcome collect(const QString& configDir, const LangTexts& texts,
+                        const Options& options = Options());
 
     QByteArray html() const;
     QByteArray pdf() const;
 
     // Writes the sheet of configDir to out, as PDF or HTML by out's suffix (.pdf, .html or
     // .htm, any letter case), through SafeSave.
-    static FileOutcome write(const QString& configDir, const QString& out, const LangTexts& texts);
+    static FileOutcome write(const QString& configDir, const QString& out, const LangTexts& texts,
+                             const Options& options = Options());
     static bool isReportFile(const QString& out);
+
+    // The HTML lang of a sheet in languageName with texts: the language a name such as
+    // "Deutsch", "Italiano" or "French" stands for, else text 21 when it is a language tag
+    // ("en", "pt-BR"), else "en", the language of the defaults.
+    static QString languageTag(const QString& languageName, const LangTexts& texts);
 
     QDateTime when = QDateTime::currentDateTime();
 
 private:
-    // The body shared by both outputs; picture is what stands where the data-area picture goes.
-    QString body(const QString& picture) const;
-    QString heading() const;
-    QString communicationParameters() const;
-    QString hartMasterPanel() const;
-    QString profinetPanel() const;
-    QString webPagesPanel() const;
-    QString gsdmlFile() const;
-    QString banks() const;
-    QString dataArea(const QString& picture) const;
-    QString hartRules() const;
+    ReportDocument document() const;
+    DataAreaPicture picture() const;
+    QString footer(int page, int pages) const;
+    void heading(ReportDocument& doc) const;
+    void communicationParameters(ReportDocument& doc) const;
+    void image(ReportDocument& doc) const;
+    void dataArea(ReportDocument& doc) const;
+    void hartVariables(ReportDocument& doc) const;
 
+    LangTexts m_texts;
+    Options m_options;
     QString m_name;
-    QString m_panelCaptions[3];
     ParGenFile m_parGen;
     QList<HartVariableRow> m_rows; // 100 slots
     QString m_gsdmlName;
-    QStringList m_banks; // lines on bin/
+    QStringList m_image; // the lines on bin/
 };

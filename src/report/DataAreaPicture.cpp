@@ -72,30 +72,28 @@ struct KeyEntry {
     QString text;
 };
 
-QList<KeyEntry> keyEntries() {
+QList<KeyEntry> keyEntries(const DataAreaPicture::Legend& legend) {
     const double y = Top + GridHeight + 8;
-    return {{QRectF(Left, y, CellWidth, CellHeight), UsedFill, UsedLine,
-             QStringLiteral("Position of a rule (its row number)")},
-            {QRectF(Left + 230, y, CellWidth, CellHeight), SharedFill, SharedLine,
-             QStringLiteral("Position used by more than one rule")}};
+    return {{QRectF(Left, y, CellWidth, CellHeight), UsedFill, UsedLine, legend.used},
+            {QRectF(Left + 230, y, CellWidth, CellHeight), SharedFill, SharedLine, legend.shared}};
 }
 
 } // namespace
 
-QString DataAreaPicture::Mark::label() const {
+QString DataAreaPicture::Mark::rowNumbers() const {
     QStringList numbers;
     for (int r : rows)
         numbers << QString::number(r);
-    QStringList names;
-    for (const QString& m : mnemonics)
-        names << m;
-    const QString joined = names.join(QStringLiteral(", "));
-    return (rows.size() > 1 ? QStringLiteral("rows ") : QStringLiteral("row ")) +
-           numbers.join(QStringLiteral(", ")) +
-           (joined.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + joined);
+    return numbers.join(QStringLiteral(", "));
 }
 
-DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows) {
+QString DataAreaPicture::Mark::label() const {
+    const QString joined = mnemonics.join(QStringLiteral(", "));
+    return rowNumbers() + (joined.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + joined);
+}
+
+DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows, const Legend& legend)
+    : m_legend(legend) {
     QMap<int, Mark> byPosition;
     for (int i = 0; i < rows.size(); ++i) {
         const HartVariableRow& r = rows.at(i);
@@ -103,7 +101,7 @@ DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows) {
             continue;
         const auto position = NumberReader::readInt32(r.position);
         if (!position || *position < 0 || *position >= Bytes) {
-            m_outside << QStringLiteral("row %1: Position %2").arg(i + 1).arg(r.position);
+            m_outside.append({i + 1, r.position});
             continue;
         }
         Mark& mark = byPosition[*position];
@@ -144,7 +142,7 @@ void DataAreaPicture::paint(QPainter& painter, const QRectF& target) const {
                          40, 10);
         painter.drawText(box, int(l.align | Qt::AlignBottom), l.text);
     }
-    for (const KeyEntry& k : keyEntries()) {
+    for (const KeyEntry& k : keyEntries(m_legend)) {
         painter.setPen(QPen(k.line, 0.8));
         painter.setBrush(k.fill);
         painter.drawRect(k.box);
@@ -168,11 +166,10 @@ QString DataAreaPicture::svg() const {
     out += QStringLiteral(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" "
                "width=\"%3\" height=\"%4\" font-family=\"DejaVu Sans, Verdana, sans-serif\" "
-               "font-size=\"%5\" role=\"img\" aria-label=\"PROFINET data area, bytes "
-               "0 to 1439\">\n")
+               "font-size=\"%5\" role=\"img\" aria-label=\"%6\">\n")
                .arg(number(s.width()), number(s.height()), number(s.width() * 1.5),
-                    number(s.height() * 1.5))
-               .arg(FontPixels);
+                    number(s.height() * 1.5), QString::number(FontPixels),
+                    m_legend.caption.toHtmlEscaped());
     out += rect(QRectF(Left, Top, GridWidth, GridHeight), FreeFill, FreeLine, 0.5);
     QString path;
     for (const QLineF& l : gridLines())
@@ -184,9 +181,7 @@ QString DataAreaPicture::svg() const {
         const QRectF c = cell(m.position);
         out += QStringLiteral("<g><title>%1</title>%2<text x=\"%3\" y=\"%4\" "
                               "text-anchor=\"middle\" fill=\"%5\">%6</text></g>\n")
-                   .arg(QStringLiteral("Position %1: %2")
-                            .arg(m.position)
-                            .arg(m.label())
+                   .arg((m_legend.position + QStringLiteral(" %1 - ").arg(m.position) + m.label())
                             .toHtmlEscaped(),
                         rect(c, m.shared() ? SharedFill : UsedFill,
                              m.shared() ? SharedLine : UsedLine, 0.8),
@@ -198,7 +193,7 @@ QString DataAreaPicture::svg() const {
                 .arg(number(l.at.x()), number(l.at.y()),
                      l.align == Qt::AlignRight ? QStringLiteral("end") : QStringLiteral("middle"),
                      Ink.name(), l.text);
-    for (const KeyEntry& k : keyEntries())
+    for (const KeyEntry& k : keyEntries(m_legend))
         out += rect(k.box, k.fill, k.line, 0.8) +
                QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>\n")
                    .arg(number(k.box.right() + 5), number(k.box.bottom() - 3), Ink.name(),

@@ -12,7 +12,7 @@ class QPainter;
 // The picture of the converter's PROFINET data area, bytes 0 to 1439, 32 to a line: the
 // Position of every enabled rule is marked with its row number, positions used by more than
 // one rule are highlighted. Drawn with a QPainter (PDF) or written as SVG text (HTML), both from
-// the same geometry in picture units.
+// the same geometry in picture units, with the texts of a Legend.
 class DataAreaPicture {
 public:
     static constexpr int Bytes = 1440;
@@ -23,17 +23,29 @@ public:
         QList<int> rows;       // 1 to 100
         QStringList mnemonics; // one per row
         bool shared() const { return rows.size() > 1; }
-        // "row 3 PV" or "rows 3, 7: PV, SV"
+        // "3: PV" or "3, 7: PV, SV"; "3" when the mnemonics are blank.
         QString label() const;
+        QString rowNumbers() const; // "3, 7"
+    };
+    // An enabled rule whose Position is no byte of the area: row 9, "1500".
+    struct Outside {
+        int row = 0;
+        QString position;
+    };
+    // The picture's texts in the language of the sheet.
+    struct Legend {
+        QString caption;  // "PROFINET data area (bytes 0 to 1439)", the SVG's label
+        QString used;     // in the key: "Position of a row (its number)"
+        QString shared;   // in the key: "Position used by more than one row"
+        QString position; // before the byte in a cell's tooltip: "Position 10 - 3: PV"
     };
 
     // rows: the table's slots in order (slot i is row i + 1); enabled rows with a Device
     // Address count.
-    explicit DataAreaPicture(const QList<HartVariableRow>& rows);
+    explicit DataAreaPicture(const QList<HartVariableRow>& rows, const Legend& legend = Legend());
 
     const QList<Mark>& marks() const { return m_marks; }
-    // Enabled rules whose Position is no byte of the area: "row 9: Position 1500".
-    const QStringList& outside() const { return m_outside; }
+    const QList<Outside>& outside() const { return m_outside; }
 
     // Size in picture units (1 unit = 1 pt at natural size).
     static QSizeF size();
@@ -42,5 +54,6 @@ public:
 
 private:
     QList<Mark> m_marks;
-    QStringList m_outside;
+    QList<Outside> m_outside;
+    Legend m_legend;
 };

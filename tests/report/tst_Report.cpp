@@ -13,13 +13,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The commissioning report: what the sheet holds, the data-area picture, the state of the
-// banks, the PDF and HTML files, and the report command.
+// The commissioning report: what the sheet holds, its language, the data-area picture, the
+// state of the banks, the PDF pages and the HTML file, and the report command.
 class TestReport : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void sheetContents();
+    void inEachLanguage_data();
+    void inEachLanguage();
+    void pdfPagesInEachLanguage_data();
+    void pdfPagesInEachLanguage();
+    void languageTag_data();
+    void languageTag();
     void dataAreaMarks();
     void banksState();
     void unreadableFiles_data();
@@ -29,10 +35,12 @@ private slots:
     void valuesArePrintedLiterally();
     void command_data();
     void command();
+    void commandLanguageAndSecrets_data();
+    void commandLanguageAndSecrets();
 
 private:
     QString config() const { return m_dir->filePath(QStringLiteral("plant")); }
-    QString html();
+    QString html(const CommissioningReport::Options& options = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     LangTexts m_texts;
@@ -63,8 +71,37 @@ QByteArray rules(int n) {
 const QByteArray ParGen = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1</PROFINET_IP2>"
                           "<PROFINET_IP3>2</PROFINET_IP3><PROFINET_IP4>3</PROFINET_IP4>"
                           "<PROFINET_EN_GAT>0</PROFINET_EN_GAT><PROFINET_NAME_STA>gw&amp;1"
-                          "</PROFINET_NAME_STA><Web_Pages_User>op</Web_Pages_User></Par_Gen>"
+                          "</PROFINET_NAME_STA><Web_Pages_User>op</Web_Pages_User>"
+                          "<Web_Pages_Password>pw&lt;1</Web_Pages_Password></Par_Gen>"
                           "<!--SW_VERSION = 1.001-->";
+const QString Password = QStringLiteral("pw<1");
+
+const QString LanguageDir = QStringLiteral(QUORVIN_LANGUAGE_DIR);
+
+// The texts of a shipped language ("English": the defaults alone).
+LangTexts shippedTexts(const QString& language) {
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    if (language != QLatin1String("English"))
+        texts.Read_Language_File(LanguageDir + "/" + language + ".lng");
+    return texts;
+}
+
+// The HART editor's column titles in grid order, N to Mnemonic.
+QStringList columnTitles(const LangTexts& t) {
+    QStringList titles;
+    for (int i = 1214; i <= 1224; ++i)
+        titles << t[i];
+    return titles << t[1250] << t[1225];
+}
+
+// Texts of the sheet that have no placeholder, for checking that a sheet holds them.
+const QList<int> SheetTexts = {25, 29,  30,  31,  32,  35,  38,  43,  44,  45,
+                               27, 406, 407, 409, 650, 655, 668, 913, 914, 916};
+
+QString withoutBlanks(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
 
 // The text of each page of a PDF that Qt wrote, in drawing order: each glyph mapped back
 // through its font's ToUnicode table. Texts drawn one after the other run together:
@@ -168,9 +205,9 @@ void TestReport::init() {
     QVERIFY(TestFiles::write(config() + "/HART_Variables.xml", rules(100)));
 }
 
-QString TestReport::html() {
+QString TestReport::html(const CommissioningReport::Options& options) {
     CommissioningReport report;
-    const FileOutcome collected = report.collect(config(), m_texts);
+    const FileOutcome collected = report.collect(config(), m_texts, options);
     if (!collected)
         return collected.message();
     return QString::fromUtf8(report.html());
@@ -179,21 +216,168 @@ QString TestReport::html() {
 void TestReport::sheetContents() {
     const QString page = html();
     for (const char* part :
-         {"<td width=\"35%\">Configuration</td><td>plant</td>", "<h3>1. HART Master</h3>",
-          "<h3>2. PROFINET</h3>", "<h3>3. Web Pages</h3>", "IP address</td><td>10.1.2.3</td>",
-          "Default gateway</td><td>disabled (192.168.0.1)</td>",
-          "Name of station</td><td>gw&amp;1</td>", "User</td><td>op</td>",
-          "Program version</td><td>1.001</td>", "<p>GSDML-V2.31-Velmar-HD40518-",
-          // Disabled rows are shaded and marked; texts are escaped.
-          "<tr class=\"disabled\" bgcolor=\"#e8e8e8\"><td>3</td><td>N</td>",
-          "<td>M1 &lt;x&gt;</td>", "100 rule(s)"}) {
-        QVERIFY2(page.contains(QLatin1String(part)), part);
+         {"<html lang=\"en\">", "<td>Configuration</td><td>plant</td>", "<h3>1. HART Master</h3>",
+          "<h3>2. PROFINET</h3>", "<h3>3. Web Pages</h3>", "IP Address</td><td>10.1.2.3</td>",
+          "Gateway</td><td>not used (192.168.0.1)</td>", "Name of Station</td><td>gw&amp;1</td>",
+          "User</td><td>op</td>", "Password</td><td>set</td>", "Program version</td><td>1.001</td>",
+          "Proposed GSDML file name</td><td>GSDML-V2.31-Velmar-HD40518-",
+          // Column titles break between words only; disabled rows are shaded and marked.
+          "<th>Device Address</th>", "<th><span class=\"word\">Var/Cmd</span> Number</th>",
+          "<tr class=\"disabled\"><td>3</td><td>\u2013</td>", "<td>M1 &lt;x&gt;</td>",
+          "Rows in use: 100."}) {
+        QVERIFY2(page.contains(QString::fromUtf8(part)), part);
     }
+    QVERIFY(!page.contains(Password.toHtmlEscaped()));
+    QVERIFY(html({QStringLiteral("English"), true})
+                .contains("Password</td><td>" + Password.toHtmlEscaped() + "</td>"));
     // One self-contained file: the picture inline, nothing fetched from elsewhere.
     QCOMPARE(page.count(QStringLiteral("<svg ")), 1);
     QVERIFY(!page.contains(QLatin1String(" src=")));
     QVERIFY(!page.contains(QLatin1String("<link")));
     QCOMPARE(page.count(QStringLiteral("http")), 1); // the SVG namespace
+}
+
+void TestReport::inEachLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("English") << "English"
+                             << "en";
+    QTest::newRow("Italiano") << "Italiano"
+                              << "it";
+    QTest::newRow("Deutsch") << "Deutsch"
+                             << "de";
+}
+
+// The whole HTML sheet speaks the language of the text table: headings, labels, the column
+// titles and the sheet's own sentences; none of the English ones is left in a translated sheet.
+void TestReport::inEachLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, tag);
+    m_texts = shippedTexts(language);
+    const LangTexts english = shippedTexts(QStringLiteral("English"));
+    const QString page = html({language, false});
+    QVERIFY(page.startsWith("<!DOCTYPE html>\n<html lang=\"" + tag + "\">"));
+    QVERIFY(page.contains("<title>" + m_texts[25].toHtmlEscaped() + ": plant</title>"));
+    QVERIFY(page.contains("<h1>" + m_texts[25].toHtmlEscaped() + "</h1>"));
+    for (int i : SheetTexts) {
+        QVERIFY2(page.contains(">" + m_texts[i].toHtmlEscaped() + "<") ||
+                     page.contains(". " + m_texts[i].toHtmlEscaped() + "<"),
+                 qPrintable(QString::number(i)));
+        if (m_texts[i] != english[i])
+            QVERIFY2(!page.contains(">" + english[i].toHtmlEscaped() + "<"),
+                     qPrintable(english[i]));
+    }
+    QString head;
+    for (const QString& title : columnTitles(m_texts))
+        head += "<th>" + title.toHtmlEscaped() + "</th>";
+    QVERIFY2(QString(page)
+                 .remove(QStringLiteral("<span class=\"word\">"))
+                 .remove(QStringLiteral("</span>"))
+                 .contains("<thead><tr>" + head + "</tr></thead>"),
+             qPrintable(head));
+    for (const char* english : {"Rows in use", "Outside the data area", "Position used by",
+                                "Position of a row", "No image in bin"}) {
+        if (language != QLatin1String("English"))
+            QVERIFY2(!page.contains(QLatin1String(english)), english);
+    }
+    QVERIFY(!page.contains(Password.toHtmlEscaped()));
+}
+void TestReport::pdfPagesInEachLanguage_data() {
+    inEachLanguage_data();
+}
+
+// The PDF of 100 rules, ten of them with 250 parameter bytes: every page has its number in the
+// language of the sheet, the rules run over pages that each begin with the column titles, and
+// every row stands whole on one page. The password is on none.
+void TestReport::pdfPagesInEachLanguage() {
+    QFETCH(QString, language);
+    m_texts = shippedTexts(language);
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts, {language, false}));
+    const QStringList pages = pdfPages(report.pdf());
+    QVERIFY2(pages.size() >= 4, qPrintable(QString::number(pages.size())));
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString number = QString(m_texts[98])
+                                   .replace(QLatin1String("%1"), QString::number(i + 1))
+                                   .replace(QLatin1String("%2"), QString::number(pages.size()));
+        QVERIFY2(pages[i].endsWith("plant - " + number), qPrintable(pages[i].right(40)));
+        QVERIFY(!pages[i].contains(Password));
+    }
+    QVERIFY(pages[0].startsWith(m_texts[25]));
+    // The rules are on the last pages, from the one with the heading on.
+    const QString head = withoutBlanks(columnTitles(m_texts).join(QString()));
+    int first = int(pages.size()) - 1;
+    while (first > 0 && !pages[first].startsWith(m_texts[27]))
+        --first;
+    QVERIFY2(first >= 2 && first < pages.size() - 1, qPrintable(QString::number(first)));
+    for (int i = first; i < pages.size(); ++i) {
+        const QString text = withoutBlanks(pages[i]);
+        const QString start =
+            i == first
+                ? withoutBlanks(m_texts[27] + m_texts[97]).section(QStringLiteral("%1"), 0, 0)
+                : head;
+        QVERIFY2(text.startsWith(start), qPrintable(text.left(200)));
+        QVERIFY2(text.contains(head), qPrintable(text.left(200)));
+    }
+    HartVariableTable table;
+    QVERIFY(HartVariableFile::loadXml(rules(100), table).ok());
+    for (int r = 1; r <= 100; ++r) {
+        QString row = QString::number(r);
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
+            const QString cell = table.text(r, c);
+            row += HartVariableTable::isCheckBoxColumn(c)
+                       ? (cell == "Y" ? QStringLiteral("\u2713") : QStringLiteral("\u2013"))
+                       : cell;
+        }
+        int on = 0;
+        for (int i = first; i < pages.size(); ++i)
+            on += int(withoutBlanks(pages[i]).contains(withoutBlanks(row)));
+        QVERIFY2(on == 1, qPrintable(QStringLiteral("row %1 whole on %2 pages").arg(r).arg(on)));
+    }
+}
+
+void TestReport::languageTag_data() {
+    QTest::addColumn<QString>("name");    // of the language file
+    QTest::addColumn<QString>("content"); // of the language file
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("English") << "English"
+                             << ""
+                             << "en";
+    QTest::newRow("Deutsch") << "Deutsch"
+                             << "STR21 = de"
+                             << "de";
+    QTest::newRow("Italiano, letter case") << "ITALIANO"
+                                           << ""
+                                           << "it";
+    // A user's own file: its name, else its text 21, else English.
+    QTest::newRow("copied from English.lng") << "Fran\u00e7ais"
+                                             << "STR21 = en"
+                                             << "fr";
+    QTest::newRow("named in English") << "Spanish"
+                                      << ""
+                                      << "es";
+    QTest::newRow("own name, own tag") << "Werk 3"
+                                       << "STR21 = pt-BR"
+                                       << "pt-BR";
+    QTest::newRow("own name, no tag") << "Werk 3"
+                                      << ""
+                                      << "en";
+    QTest::newRow("own name, a word for a tag") << "Werk 3"
+                                                << "STR21 = Deutsch (Schweiz)"
+                                                << "en";
+    QTest::newRow("markup for a tag") << "Werk 3"
+                                      << "STR21 = de\"><script>"
+                                      << "en";
+}
+
+void TestReport::languageTag() {
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(QString, tag);
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    texts.applyLanguageText(content);
+    QCOMPARE(CommissioningReport::languageTag(name, texts), tag);
 }
 
 void TestReport::dataAreaMarks() {
@@ -202,35 +386,59 @@ void TestReport::dataAreaMarks() {
     QList<HartVariableRow> rows;
     for (int r = 1; r <= HartVariableTable::RowCount; ++r)
         rows << table.row(r);
-    const DataAreaPicture picture(rows);
+    DataAreaPicture::Legend legend;
+    legend.caption = QStringLiteral("Datenbereich <0 bis 1439>");
+    legend.position = QStringLiteral("Pos.");
+    const DataAreaPicture picture(rows, legend);
     QStringList marks;
     for (const DataAreaPicture::Mark& m : picture.marks())
         marks << QStringLiteral("%1 %2%3").arg(m.position).arg(m.label(), m.shared() ? "!" : "");
-    QCOMPARE(marks, (QStringList{"10 rows 1, 2: M1 <x>, M2 <x>!", "50 row 5: M5 <x>",
-                                 "60 row 6: M6 <x>"}));
-    QCOMPARE(picture.outside(), QStringList{"row 4: Position 1500"});
+    QCOMPARE(marks, (QStringList{"10 1, 2: M1 <x>, M2 <x>!", "50 5: M5 <x>", "60 6: M6 <x>"}));
+    QCOMPARE(picture.outside().size(), 1);
+    QCOMPARE(picture.outside()[0].row, 4);
+    QCOMPARE(picture.outside()[0].position, QStringLiteral("1500"));
     const QString svg = picture.svg();
-    QVERIFY(svg.contains("<title>Position 10: rows 1, 2: M1 &lt;x&gt;, M2 &lt;x&gt;</title>"));
+    QVERIFY(svg.contains("aria-label=\"Datenbereich &lt;0 bis 1439&gt;\""));
+    QVERIFY(svg.contains("<title>Pos. 10 - 1, 2: M1 &lt;x&gt;, M2 &lt;x&gt;</title>"));
     QVERIFY(svg.contains(">1+</text>"));
     QVERIFY(svg.contains(">5</text>"));
 }
 
+// The image in bin/ against what the configuration builds today, in the sheet's words; the
+// password only as changed, unless it is shown.
 void TestReport::banksState() {
-    QVERIFY(html().contains("No bank files in bin/: the configuration has not been built."));
+    QVERIFY(html().contains("No image in bin/: the configuration has not been built."));
     QVERIFY(build(config()));
-    QVERIFY(html().contains("They match the configuration."));
-    QVERIFY(TestFiles::write(config() + "/ParGen.xml",
-                             QByteArray(ParGen).replace("<PROFINET_IP4>3<", "<PROFINET_IP4>4<")));
-    const QString page = html();
-    QVERIFY(page.contains("They do not match the configuration (1 difference(s), bin/ -&gt; "
-                          "configuration):"));
-    QVERIFY(page.contains("<p style=\"margin: 1pt 0\">PROFINET_IP4: 3 -&gt; 4</p>"));
+    QVERIFY(html().contains("<p class=\"line\">The image matches the configuration.</p>"));
     const QByteArray bank1 = TestFiles::read(config() + "/bin/bank1.bin");
-    QVERIFY(page.contains(QStringLiteral("bank1.bin: 2048 bytes, checksum 0x%1")
-                              .arg(BankLayout::checksum(bank1.constData()), 8, 16, QChar('0'))));
+    QVERIFY(html().contains(QStringLiteral("bank1.bin: 2048 bytes, checksum 0x%1")
+                                .arg(BankLayout::checksum(bank1.constData()), 8, 16, QChar('0'))));
+
+    QByteArray changed = QByteArray(ParGen)
+                             .replace("<PROFINET_IP4>3<", "<PROFINET_IP4>4<")
+                             .replace("pw&lt;1", "pw2");
+    QVERIFY(TestFiles::write(config() + "/ParGen.xml", changed));
+    QByteArray hart = rules(99);
+    hart.replace(hart.indexOf("Preamble_Count=\"5\""), 18, "Preamble_Count=\"7\"");
+    QVERIFY(TestFiles::write(config() + "/HART_Variables.xml", hart));
+    const QStringList expected{
+        "The image does not match the configuration (differences: 4; each reads image \u2192 "
+        "configuration):",
+        "PROFINET \u2013 IP Address: 10.1.2.3 \u2192 10.1.2.4",
+        "Web Pages \u2013 Password: changed", "Row 1, Preamble Count: 5 \u2192 7",
+        "Only in the image, not in the configuration: Row 100"};
+    const QString page = html();
+    QVERIFY2(
+        page.contains("<p class=\"line\">" + expected.join("</p>\n<p class=\"line\">") + "</p>"),
+        qPrintable(page.section("<h2>", 2, 2)));
+    QVERIFY(!page.contains(Password.toHtmlEscaped()) && !page.contains("pw2"));
+    QVERIFY(html({QStringLiteral("English"), true})
+                .contains("Web Pages \u2013 Password: " + Password.toHtmlEscaped() +
+                          " \u2192 pw2</p>"));
+
     QByteArray bank2 = TestFiles::read(config() + "/bin/bank2.bin");
     QVERIFY(TestFiles::write(config() + "/bin/bank2.bin", bank2.chopped(1)));
-    QVERIFY(html().contains("They cannot be compared with the configuration: "));
+    QVERIFY(html().contains("The image in bin/ is damaged: build the configuration again."));
 }
 
 void TestReport::unreadableFiles_data() {
@@ -269,10 +477,11 @@ void TestReport::pdfAndHtmlFiles() {
     QVERIFY2(pdfWritten, qPrintable(pdfWritten.message()));
     const QByteArray bytes = TestFiles::read(pdf);
     QVERIFY(bytes.startsWith("%PDF-"));
-    // A4 pages: parameters, the data area, the rules of 100 rows.
+    // A4 pages: parameters, the data area, then the rules of 100 rows turned sideways.
     const int pages = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"));
     QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
-    QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+    QCOMPARE(bytes.count("/MediaBox [0 0 595.000000 842.000000]"), 2);
+    QCOMPARE(bytes.count("/MediaBox [0 0 842.000000 595.000000]"), pages - 2);
 
     const QString htmlFile = m_dir->filePath("sheet.html");
     QVERIFY(CommissioningReport::write(config(), htmlFile, m_texts));
@@ -323,7 +532,7 @@ void TestReport::valuesArePrintedLiterally() {
     const QString page = QString::fromUtf8(report.html());
     for (const QString& part : {"<title>Commissioning report: " + name.toHtmlEscaped() + "</title>",
                                 "Configuration</td><td>" + name.toHtmlEscaped() + "</td>",
-                                "Name of station</td><td>" + station.toHtmlEscaped() + "</td>",
+                                "Name of Station</td><td>" + station.toHtmlEscaped() + "</td>",
                                 "<td>" + mnemonic.toHtmlEscaped() + "</td></tr>",
                                 QStringLiteral("(bytes 0 to 1439)</h2>\n<p><svg ")}) {
         QVERIFY2(page.contains(part), qPrintable(part));
@@ -334,19 +543,20 @@ void TestReport::valuesArePrintedLiterally() {
     const QStringList pages = pdfPages(report.pdf());
     QCOMPARE(pages.size(), 3);
     QVERIFY2(pages[0].contains("Configuration" + name), qPrintable(pages[0]));
-    QVERIFY2(pages[0].contains("Name of station" + station), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains("Name of Station" + station), qPrintable(pages[0]));
     // Row 1 ends in TimeOut and Mnemonic.
-    QVERIFY2(pages[2].contains("None500" + mnemonic + "2Y"), qPrintable(pages[2]));
+    QVERIFY2(pages[2].contains("None500" + mnemonic + "2\u2713"), qPrintable(pages[2]));
     for (int i = 0; i < pages.size(); ++i) {
         QVERIFY2(pages[i].endsWith(name + QStringLiteral(" - page %1 of 3").arg(i + 1)),
                  qPrintable(pages[i]));
-        QCOMPARE(pages[i].contains(QLatin1String("Position used by more than one rule")), i == 1);
+        QCOMPARE(pages[i].contains(QLatin1String("Position used by more than one row")), i == 1);
     }
     // The picture (the marks 1+, 5 and 6, the axis 0, 4, 8 ..., the key) stands between the
     // data area's heading and the note under it.
     QVERIFY2(pages[1].startsWith(QLatin1String("PROFINET data area (bytes 0 to 1439)1+56048")),
              qPrintable(pages[1]));
-    QVERIFY2(pages[1].contains(QLatin1String("more than one ruleOutside the data area")),
+    QVERIFY2(pages[1].contains(QLatin1String("more than one rowOutside the data area: Row 4: "
+                                             "Position 1500")),
              qPrintable(pages[1]));
 }
 
@@ -362,7 +572,8 @@ void TestReport::command_data() {
     QTest::newRow("other suffix")
         << QStringList{"plant", "out.txt"} << 2
         << "quorvin-cli: %1: OUT ends in .pdf or .html\n"
-           "usage: quorvin-cli report CONFIG_DIR OUT [--format pdf|html]\n"
+           "usage: quorvin-cli report CONFIG_DIR OUT [--format pdf|html] [--language FILE] "
+           "[--show-secrets]\n"
         << "out.txt";
     QTest::newRow("missing folder") << QStringList{"missing", "out.pdf"} << 1
                                     << "quorvin-cli: %1: no such configuration folder\n"
@@ -370,6 +581,10 @@ void TestReport::command_data() {
     QTest::newRow("broken ParGen.xml")
         << QStringList{"broken", "out.pdf"} << 1 << "quorvin-cli: %1: "
         << "broken/ParGen.xml";
+    QTest::newRow("missing language file")
+        << QStringList{"plant", "out.pdf", "--language", "Klingon.lng"} << 1
+        << "quorvin-cli: %1: No such file or directory\n"
+        << "Klingon.lng";
 }
 
 void TestReport::command() {
@@ -379,8 +594,10 @@ void TestReport::command() {
     QFETCH(QString, file);
     QVERIFY(TestFiles::write(m_dir->filePath("broken/ParGen.xml"), "<Par_Gen>"));
     // Given as the platform spells paths: an argument is echoed as given.
-    for (QString& arg : args)
-        arg = QDir::toNativeSeparators(m_dir->filePath(arg));
+    for (QString& arg : args) {
+        if (!arg.startsWith(QLatin1String("--")))
+            arg = QDir::toNativeSeparators(m_dir->filePath(arg));
+    }
     // Without a display and with a platform that cannot start here: the command needs neither.
     CliRun::Options options;
     options.environment = QProcessEnvironment::systemEnvironment();
@@ -405,6 +622,40 @@ void TestReport::command() {
     } else {
         QVERIFY(!QFileInfo::exists(args.at(1)));
     }
+}
+
+void TestReport::commandLanguageAndSecrets_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("parts"); // of the HTML file
+    const QString password = Password.toHtmlEscaped();
+    QTest::newRow("English, no password")
+        << QStringList() << QStringList{"<html lang=\"en\">", "Password</td><td>set</td>"};
+    QTest::newRow("the engineer's copy")
+        << QStringList{"--show-secrets"}
+        << QStringList{"<html lang=\"en\">", "Password</td><td>" + password + "</td>"};
+    QTest::newRow("Deutsch") << QStringList{"--language", LanguageDir + "/Deutsch.lng"}
+                             << QStringList{"<html lang=\"de\">", "<h1>Inbetriebnahmebericht</h1>",
+                                            "Passwort</td><td>vergeben</td>"};
+    QTest::newRow("Italiano, the engineer's copy")
+        << QStringList{"--show-secrets", "--language", LanguageDir + "/Italiano.lng"}
+        << QStringList{"<html lang=\"it\">", "Password</td><td>" + password + "</td>",
+                       "<td>Configurazione</td><td>plant</td>"};
+}
+
+// --language writes the sheet in that language file's texts, --show-secrets prints the password;
+// without them the sheet is English and holds no password.
+void TestReport::commandLanguageAndSecrets() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, parts);
+    const QString out = m_dir->filePath("sheet.html");
+    const CliRun::Result cli =
+        CliRun::run(QStringList{"report", config(), out} + options, CliRun::Options());
+    QCOMPARE(cli.errText(), QString());
+    QCOMPARE(cli.exitCode, 0);
+    const QString page = QString::fromUtf8(TestFiles::read(out));
+    for (const QString& part : parts)
+        QVERIFY2(page.contains(part), qPrintable(part));
+    QCOMPARE(page.contains(Password.toHtmlEscaped()), options.contains("--show-secrets"));
 }
 
 QTEST_MAIN(TestReport)

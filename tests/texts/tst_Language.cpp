@@ -40,7 +40,7 @@ void TestLanguage::defaults() {
     QCOMPARE(t[0], QStringLiteral("Begin"));
     QCOMPARE(t[9], QStringLiteral("None Configuration Opened "));
     QCOMPARE(t[18], QStringLiteral("Error! Project not Valid"));
-    QCOMPARE(t[55], QStringLiteral(" "));
+    QCOMPARE(t[2500], QStringLiteral(" "));
     QCOMPARE(t[1237], QStringLiteral("Error row "));
     QCOMPARE(t[1601], QStringLiteral("Scan && Decode HART Network"));
     QCOMPARE(t[1708], QStringLiteral("File already exists! Do you want to overwrite the file?"));
@@ -199,8 +199,8 @@ void TestLanguage::untranslated() {
     defaults.Set_Default_Texts();
     const QList<int> all = LangTexts::untranslated({});
     QVERIFY(all.contains(0));
-    QVERIFY(all.contains(318)); // "?" is short but not blank
-    QVERIFY(!all.contains(21)); // unused slots hold " "
+    QVERIFY(all.contains(318));   // "?" is short but not blank
+    QVERIFY(!all.contains(2500)); // unused slots hold " "
     for (int i = 0; i < LangTexts::Capacity; ++i)
         QCOMPARE(all.contains(i), !defaults[i].trimmed().isEmpty());
     QVERIFY(std::is_sorted(all.begin(), all.end()));
@@ -208,7 +208,7 @@ void TestLanguage::untranslated() {
     QList<int> rest = all;
     rest.removeOne(9);
     rest.removeOne(1237);
-    QCOMPARE(LangTexts::untranslated({9, 21, 1237, 2799}), rest);
+    QCOMPARE(LangTexts::untranslated({9, 1237, 2500, 2799}), rest);
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

@@ -116,11 +116,11 @@ void TestShippedLanguages::everyLanguageHasItsFlag() {
 void TestShippedLanguages::missingListsTheUnsetTexts() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Teil.lng"));
-    // Sets every text with a default but 0, 9 and 1601; 21 is an unused slot; 318 is set to
+    // Sets every text with a default but 0, 9 and 1601; 2500 is an unused slot; 318 is set to
     // the empty text, which counts as set.
     LangTexts english;
     english.Set_Default_Texts();
-    QByteArray content("\xEF\xBB\xBF; partial\r\nSTR21 = frei\r\n");
+    QByteArray content("\xEF\xBB\xBF; partial\r\nSTR2500 = frei\r\n");
     for (int i : LangTexts::untranslated({0, 9, 1601}))
         content += i == 318 ? QByteArray("STR318 = \xC2\xB6\xC2\xB6\r\n")
                             : QStringLiteral("STR%1 = x\r\n").arg(i).toUtf8();

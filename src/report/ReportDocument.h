@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A table of the sheet: plain texts in cells, an optional head row of column titles.
+struct ReportTable {
+    struct Column {
+        QString title;              // empty in a table without a head row
+        int percent = 0;            // a fixed share of the width; 0: sized by the content
+        bool breakAnywhere = false; // hexadecimal text, which may break between any two digits
+    };
+    // How marked rows look: a disabled rule (grey) or a position used more than once (red).
+    enum Mark { Disabled, Shared };
+
+    QList<Column> columns;
+    QList<QStringList> rows;
+    QList<bool> marked; // per row
+    Mark mark = Disabled;
+    bool small = false; // the wide tables of rules and positions, set smaller
+
+    bool hasHead() const;
+    void addRow(const QStringList& cells, bool isMarked = false);
+};
+
+// One piece of the sheet, in reading order.
+struct ReportBlock {
+    enum Kind { Title, Heading, Subheading, Paragraph, Note, Table, Picture };
+    Kind kind = Paragraph;
+    QString text;
+    // Starts a new page; landscape: that page and the ones after it are turned.
+    bool newPage = false;
+    bool landscape = false;
+    ReportTable table;
+};
+
+// The commissioning sheet as blocks of literal text, written as one HTML page here and laid out
+// on PDF pages by ReportPages. No text is ever read as markup.
+struct ReportDocument {
+    QString language; // the HTML lang attribute: "en", "de"
+    QString title;
+    QList<ReportBlock> blocks;
+
+    void add(ReportBlock::Kind kind, const QString& text, bool newPage = false);
+    void addTable(const ReportTable& table);
+
+    // picture: the SVG element that stands for the Picture block.
+    QByteArray html(const QString& picture) const;
+};
