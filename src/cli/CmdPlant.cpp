@@ -1,0 +1,76 @@
+#include "cli/CliCommand.h"
+#include "pargen/ParGenFile.h"
+#include "plant/PlantInventory.h"
+#include "plant/PlantPlan.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// plant PROJECTS_DIR INVENTORY.csv [--template CONFIG_DIR] [--dry-run]: creates or updates one
+// configuration per inventory row. Every row is checked first; on any fault one
+// "FILE:LINE: MESSAGE" line per fault on stdout, exit 1 and nothing written. Then
+// "NAME<TAB>created|updated|unchanged" per row; an unchanged configuration is not touched.
+int cmdPlant(const QStringList& args, Cli::Io& io) {
+    Cli::CommandLine line(io);
+    const QCommandLineOption templateOption(
+        QStringLiteral("template"),
+        QStringLiteral("The configuration whose ParGen.xml gives the values of new "
+                       "configurations that the inventory does not name (the editor's "
+                       "defaults without it)."),
+        QStringLiteral("CONFIG_DIR"));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QStringLiteral("Checks every row and prints what would be done; writes nothing."));
+    line.addOption(templateOption);
+    line.addOption(dryRun);
+    line.addPositional(QStringLiteral("PROJECTS_DIR"),
+                       QStringLiteral("The folder of the configurations (PROJECTS)."));
+    line.addPositional(
+        QStringLiteral("INVENTORY"),
+        QStringLiteral("The plant inventory, a CSV file with the titles Name,Station Name,"
+                       "IP Address,Subnet Mask,Gateway,HART Table. An empty Gateway turns the "
+                       "gateway off; HART Table names a CSV file as export-csv writes it, "
+                       "relative to the inventory, and may be left empty or out."));
+    int rc = Cli::Ok;
+    if (!line.parse(args, &rc, 2, 2))
+        return rc;
+    const QStringList words = line.positional();
+    const QString projects = QDir::fromNativeSeparators(words.at(0));
+    if (!QFileInfo(projects).isDir())
+        return Cli::fail(io, QStringLiteral("%1: no such folder").arg(words.at(0)));
+    ParGenFile initial;
+    if (line.isSet(templateOption)) {
+        const QString folder = Cli::configurationFolder(io, line.value(templateOption), &rc);
+        if (folder.isEmpty())
+            return rc;
+        const FileOutcome read = PlantPlan::templateValues(folder, initial);
+        if (!read)
+            return Cli::fail(io, read);
+    }
+    const QString inventory = QDir::fromNativeSeparators(words.at(1));
+    QList<PlantPlan::Row> rows;
+    const FileOutcome read = PlantInventory::readFile(inventory, rows);
+    if (read.what() == FileOutcome::Malformed) {
+        io.out << Cli::printable(PlantPlan::Finding{inventory, read.line(), read.detail()}.text())
+               << "\n";
+        return Cli::Failed;
+    }
+    if (!read)
+        return Cli::fail(io, read);
+
+    const PlantPlan::Plan plan = PlantPlan::plan(projects, inventory, rows, initial);
+    for (const PlantPlan::Finding& finding : plan.findings)
+        (finding.warning ? io.err : io.out) << Cli::printable(finding.text()) << "\n";
+    if (plan.failed())
+        return Cli::Failed;
+    for (const PlantPlan::Configuration& configuration : plan.configurations) {
+        if (!line.isSet(dryRun)) {
+            const FileOutcome written = PlantPlan::write(configuration);
+            if (!written)
+                return Cli::fail(io, written);
+        }
+        io.out << Cli::printable(configuration.name) << "\t"
+               << PlantPlan::changeWord(configuration.change) << "\n";
+    }
+    return Cli::Ok;
+}
