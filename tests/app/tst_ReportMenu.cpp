@@ -27,6 +27,8 @@ private slots:
     void rightClickElsewhereShowsNoMenu();
     void noConfiguration();
     void failedWriteIsShown();
+    void existingFileIsReplacedOnlyOnYes_data();
+    void existingFileIsReplacedOnlyOnYes();
 
 private:
     // Opens the menu with open(), then picks its entry by keyboard; returns the entries seen.
@@ -180,6 +182,33 @@ void TestReportMenu::failedWriteIsShown() {
                                     QDir::toNativeSeparators(target) +
                                     QStringLiteral("\nDatei oder Verzeichnis nicht gefunden"));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestReportMenu::existingFileIsReplacedOnlyOnYes_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+// A report over an existing file asks first, with No as the default answer.
+void TestReportMenu::existingFileIsReplacedOnlyOnYes() {
+    QFETCH(bool, yes);
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    const QString target = m_dir->filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(TestFiles::write(target, "the customer's copy"));
+    m_messages.saveAnswers << target;
+    m_messages.answers << yes;
+    auto* frame = m_window->findChild<QFrame*>(QStringLiteral("Shape2"));
+    pickReport([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
+                                frame->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(frame, &event);
+    });
+    QCOMPARE(m_messages.last(),
+             QStringLiteral("confirm: File already exists! Do you want to overwrite the file?"));
+    QCOMPARE(TestFiles::read(target).startsWith("%PDF-"), yes);
 }
 
 QTEST_MAIN(TestReportMenu)

@@ -179,6 +179,19 @@ void TestHartCsvWindow::rightClickExports() {
     QVERIFY(QFile::remove(target));
     pickFromContextMenu(0, [&] { rightClickCell(1, 1); });
     QVERIFY(!QFile::exists(target));
+
+    // Over an existing file it asks first: No keeps the file, Yes replaces it.
+    QVERIFY(TestFiles::write(target, "kept"));
+    for (bool yes : {false, true}) {
+        m_messages.shown.clear();
+        m_messages.saveAnswers << target;
+        m_messages.answers << yes;
+        pickFromContextMenu(0, [&] { rightClickCell(1, 1); });
+        QCOMPARE(
+            m_messages.shown.value(1),
+            QStringLiteral("confirm: File already exists! Do you want to overwrite the file?"));
+        QCOMPARE(TestFiles::read(target) == "kept", !yes);
+    }
 }
 
 void TestHartCsvWindow::exportOffersBothSeparators_data() {
