@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cerrno>
@@ -75,15 +74,30 @@ QList<Step> journalSteps(const QString& folder, const QByteArray& text) {
     return steps;
 }
 
+// A hidden temporary file or backup that a killed save of fileName left:
+//   ".bank1.bin.0a1b2c3d.tmp", ".bank1.bin.0a1b2c3d.old" -> true; ".bank1.bin.tmp" -> false
+// (Matched by hand: a regular expression keeps a per-thread stack whose clean-up at the end of
+// a worker thread is not safe with the Windows toolchain's thread-local storage.)
+bool isLeftover(const QString& name, const QString& fileName) {
+    const QString stem = QLatin1Char('.') + fileName + QLatin1Char('.');
+    constexpr int HexDigits = 8;
+    if (!name.startsWith(stem) || name.size() != stem.size() + HexDigits + 4)
+        return false;
+    const QStringView tail = QStringView(name).mid(stem.size());
+    for (const QChar c : tail.left(HexDigits)) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    const QStringView suffix = tail.mid(HexDigits);
+    return suffix == u".tmp" || suffix == u".old";
+}
+
 // Removes what killed saves of target left beside it: its hidden temporary files and backups.
 void removeLeftovers(const QString& target) {
     const QFileInfo info(target);
-    const QRegularExpression leftover(QStringLiteral("^\\.") +
-                                      QRegularExpression::escape(info.fileName()) +
-                                      QStringLiteral("\\.[0-9a-f]{8}\\.(tmp|old)$"));
     const QDir dir = info.dir();
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (leftover.match(name).hasMatch())
+        if (isLeftover(name, info.fileName()))
             Platform::remove(dir.filePath(name));
     }
 }

@@ -112,9 +112,12 @@ void TestScanCli::unfinishedScanGivesUpAtTheTimeout() {
 // Three converters scanned at once: the first finishes last, the second fails. Each converter's
 // rows come together, in the order of the addresses, and a failure does not hide the others.
 void TestScanCli::severalConvertersAtOnce() {
+    // The converters share one port on three addresses: each address must take that port.
+    QUdpSocket first;
+    QVERIFY(first.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
     for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
         QUdpSocket probe;
-        if (!probe.bind(QHostAddress(QLatin1String(address)), 0)) {
+        if (!probe.bind(QHostAddress(QLatin1String(address)), first.localPort())) {
             QSKIP(qPrintable(QStringLiteral("no %1 on this system's loopback (Wine): ")
                                  .arg(QLatin1String(address)) +
                              probe.errorString()));
