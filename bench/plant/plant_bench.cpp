@@ -1,8 +1,9 @@
 // Time and peak memory of `quorvin-cli plant` on a 200-row inventory whose rows each name a
 // 100-row HART table: the run that creates every configuration, and a second run that finds
 // nothing to change. The baseline, in the same run, is one `quorvin-cli build` of the same 200
-// configurations. With a third argument "report", also `quorvin-cli plant-report` of them.
-// Run: build/bench-bin/bench_plant [runs] [rows]
+// configurations. With a third argument "report", also `quorvin-cli plant-report` of them, as
+// PDF (seven pages a configuration, some 1400 in all) and as HTML.
+// Run: build/bench-bin/bench_plant [runs] [rows] [report]
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     const QString inventoryFile = dir.filePath(QStringLiteral("inventory.csv"));
     write(inventoryFile, inventory);
 
-    std::vector<Run> create, unchanged, build, plantReport;
+    std::vector<Run> create, unchanged, build, plantReport, plantHtml;
     for (int i = 0; i < runs; ++i) {
         QDir(dir.filePath(QStringLiteral("PROJECTS"))).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS")));
@@ -128,13 +129,19 @@ int main(int argc, char** argv) {
             plantReport.push_back(
                 run({QStringLiteral("plant-report"), dir.filePath(QStringLiteral("PROJECTS")),
                      dir.filePath(QStringLiteral("plant.pdf"))}));
+        if (report)
+            plantHtml.push_back(
+                run({QStringLiteral("plant-report"), dir.filePath(QStringLiteral("PROJECTS")),
+                     dir.filePath(QStringLiteral("plant.html"))}));
     }
     std::printf("%d configurations, 100 HART rows each; median of %d runs, peak memory\n", rows,
                 runs);
     print("baseline: build of all, one call", build);
     print("plant, creating everything", create);
     print("plant, nothing to change", unchanged);
-    if (report)
+    if (report) {
         print("plant-report (PDF)", plantReport);
+        print("plant-report (HTML)", plantHtml);
+    }
     return 0;
 }

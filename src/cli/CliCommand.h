@@ -166,3 +166,4 @@ int cmdRestore(const QStringList& args, Cli::Io& io);
 int cmdDiff(const QStringList& args, Cli::Io& io);
 int cmdReport(const QStringList& args, Cli::Io& io);
 int cmdPlant(const QStringList& args, Cli::Io& io);
+int cmdPlantReport(const QStringList& args, Cli::Io& io);

@@ -49,6 +49,9 @@ const Cli::Command Commands[] = {
     {"plant", "plant PROJECTS_DIR INVENTORY.csv [--template CONFIG_DIR] [--dry-run]",
      "Creates or updates one configuration per row of a plant inventory, and builds its banks.",
      cmdPlant},
+    {"plant-report", "plant-report PROJECTS_DIR OUT [--language FILE]",
+     "Writes the plant dossier of every configuration in PROJECTS_DIR as OUT (.pdf or .html).",
+     cmdPlantReport},
 };
 
 const Cli::Command* findCommand(const QString& name) {
@@ -132,12 +135,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
-// Whether the command is report, which lays out text with fonts and so needs a QGuiApplication.
-// The command is the first word that is no option of the program's own.
+// Whether the command is report or plant-report, which lay out text with fonts and so need a
+// QGuiApplication. The command is the first word that is no option of the program's own.
 bool needsGui(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-')
-            return qstrcmp(argv[i], "report") == 0;
+            return qstrcmp(argv[i], "report") == 0 || qstrcmp(argv[i], "plant-report") == 0;
     }
     return false;
 }

@@ -5,8 +5,10 @@
 #include "common/SafeSave.h"
 #include "gsdml/UProfinetXML.h"
 #include "hart/HartVariableFile.h"
+#include "hart/HartVariableRules.h"
 #include "image/BankLayout.h"
 #include "image/ImageReadBack.h"
+#include "pargen/ParGenRules.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
@@ -54,6 +56,7 @@ enum Text {
     NoVariables = 96,
     RowsInUse = 97,
     PageNOfM = 98,
+    CannotRead = 1120,
     // Texts of other windows.
     HartVariables = 27,
     HartMaster = 406,
@@ -81,23 +84,8 @@ constexpr int MostDifferences = 30;
 const QString Arrow = QStringLiteral(" \u2192 ");
 const QString Dash = QStringLiteral(" \u2013 ");
 
-// text with %1, %2, ... replaced by values in one pass; what is put in is never read again:
-//   fill("%1 of %2", {"%2", "5"}) -> "%2 of 5"
 QString fill(const QString& text, const QStringList& values) {
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('%') && i + 1 < text.size()) {
-            const int n = text.at(i + 1).digitValue();
-            if (n >= 1 && n <= values.size()) {
-                out += values.at(n - 1);
-                ++i;
-                continue;
-            }
-        }
-        out += text.at(i);
-    }
-    return out;
+    return ReportDocument::fill(text, values);
 }
 
 QString number(qint64 n) {
@@ -234,11 +222,13 @@ QString failure(const LangTexts& t, int lead, const FileOutcome& outcome) {
 // The lines on bin/: built or not, readable, the files' sizes and the stored checksum, and
 // whether they hold what the configuration builds today.
 QStringList imageLines(const QString& configDir, const QList<HartVariableRow>& rows,
-                       const LangTexts& t, bool showSecrets) {
+                       const LangTexts& t, bool showSecrets, CommissioningReport::Image& state) {
     namespace Block = BankLayout::ParameterBlock;
     const QString bin = QDir(configDir).filePath(QStringLiteral("bin"));
+    state = CommissioningReport::Image::NotBuilt;
     if (!BankDecoder::isBankFolder(bin))
         return {t[NoImage]};
+    state = CommissioningReport::Image::DiffersOrUnreadable;
     QByteArray bank1, bank2;
     const FileOutcome read = BankDecoder::readBanks(bin, bank1, bank2);
     if (!read)
@@ -260,8 +250,10 @@ QStringList imageLines(const QString& configDir, const QList<HartVariableRow>& r
     if (inImage.damaged() || built.damaged())
         return lines << t[ImageDamaged];
     const QStringList found = differences(inImage, built, recordRows(rows), t, showSecrets);
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        state = CommissioningReport::Image::Matches;
         return lines << t[ImageMatches];
+    }
     lines << fill(t[ImageDiffers], {number(found.size())});
     lines += found.mid(0, MostDifferences);
     if (found.size() > MostDifferences)
@@ -294,21 +286,51 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
     m_texts = texts;
     m_options = options;
     m_name = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
+    m_overview = Overview();
+    m_overview.name = m_name;
+    const auto unread = [&texts](const FileOutcome& outcome, const char* file) {
+        return outcome || outcome.what() == FileOutcome::Missing
+                   ? QString()
+                   : fill(texts[CannotRead],
+                          {QLatin1String(file), FileMessages::reason(outcome, texts)});
+    };
 
+    m_parGen = ParGenFile();
     const FileOutcome parGen =
         ParGenFile::load(dir.filePath(QLatin1String(ParGenFile::FileName)), m_parGen);
-    if (!parGen && parGen.what() != FileOutcome::Missing)
-        return parGen;
+    m_parGenUnread = unread(parGen, ParGenFile::FileName);
+    if (m_parGenUnread.isEmpty()) {
+        m_overview.station = m_parGen.text(ParGenFile::PROFINET_NAME_STA);
+        m_overview.ipAddress = dotted(m_parGen, ParGenFile::PROFINET_IP1);
+        m_overview.faults = ParGenRules::report(m_parGen, texts).faults;
+    } else {
+        m_overview.faults << m_parGenUnread;
+    }
+
     HartVariableTable table;
+    int ignoredRows = 0;
     const QString hartPath = dir.filePath(QLatin1String(HartVariableTable::FileName));
-    const FileOutcome loaded = HartVariableFile::load(hartPath, table);
-    if (!loaded && loaded.what() != FileOutcome::Missing)
-        return loaded;
+    const FileOutcome loaded = HartVariableFile::load(hartPath, table, &ignoredRows);
+    m_hartUnread = unread(loaded, HartVariableTable::FileName);
+    if (m_hartUnread.isEmpty()) {
+        m_overview.faults += HartVariableRules::report(table, ignoredRows, texts).faults;
+        m_overview.enabledRules = 0;
+    } else {
+        m_overview.faults << m_hartUnread;
+        table = HartVariableTable();
+    }
     m_rows.clear();
-    for (int r = 1; r <= HartVariableTable::RowCount; ++r)
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
         m_rows << table.row(r);
+        if (m_hartUnread.isEmpty() && m_rows.last().enable && m_rows.last().hasDeviceAddress())
+            ++m_overview.enabledRules;
+    }
     m_gsdmlName = ProfinetXml::fileName(QString(), when.date());
-    m_image = imageLines(configDir, m_rows, m_texts, m_options.showSecrets);
+    m_image = imageLines(configDir, m_rows, m_texts, m_options.showSecrets, m_overview.image);
+    if (!m_parGenUnread.isEmpty())
+        return parGen;
+    if (!m_hartUnread.isEmpty())
+        return loaded;
     return FileOutcome::done();
 }
 
@@ -328,6 +350,10 @@ void CommissioningReport::heading(ReportDocument& doc) const {
 void CommissioningReport::communicationParameters(ReportDocument& doc) const {
     const LangTexts& t = m_texts;
     doc.add(ReportBlock::Heading, t[CommunicationParameters]);
+    if (!m_parGenUnread.isEmpty()) {
+        doc.add(ReportBlock::Paragraph, m_parGenUnread);
+        return;
+    }
     for (int panel = 0; panel < 3; ++panel) {
         doc.add(ReportBlock::Subheading,
                 QString::number(panel + 1) + QStringLiteral(". ") + t[PanelCaptions[panel]]);
@@ -352,6 +378,10 @@ void CommissioningReport::dataArea(ReportDocument& doc) const {
     const DataAreaPicture area = picture();
     doc.add(ReportBlock::Heading, fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)}),
             true);
+    if (!m_hartUnread.isEmpty()) {
+        doc.add(ReportBlock::Paragraph, m_hartUnread);
+        return;
+    }
     doc.add(ReportBlock::Picture, QString());
     QStringList outside;
     for (const DataAreaPicture::Outside& o : area.outside())
@@ -385,6 +415,10 @@ void CommissioningReport::hartVariables(ReportDocument& doc) const {
     heading.newPage = true;
     heading.landscape = true;
     doc.blocks << heading;
+    if (!m_hartUnread.isEmpty()) {
+        doc.add(ReportBlock::Paragraph, m_hartUnread);
+        return;
+    }
     ReportTable rules;
     rules.small = true;
     rules.mark = ReportTable::Disabled;

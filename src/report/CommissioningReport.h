@@ -33,12 +33,33 @@ public:
 
     // Gathers the sheet of configDir as the editors load it; the outcome of ParGen.xml or
     // HART_Variables.xml when one cannot be read or is not well-formed XML (a missing one
-    // gives the defaults).
+    // gives the defaults). The sheet then says so where that file's values would be.
     FileOutcome collect(const QString& configDir, const LangTexts& texts,
                         const Options& options = Options());
 
     QByteArray html() const;
     QByteArray pdf() const;
+
+    ReportDocument document() const;
+    DataAreaPicture picture() const;
+    // "NAME - page 2 of 5"
+    QString footer(int page, int pages) const;
+
+    // The configuration image in bin/ against what the configuration builds today.
+    enum class Image { Matches, NotBuilt, DiffersOrUnreadable };
+    // What the plant dossier sums up of a configuration.
+    struct Overview {
+        QString name;
+        QString station; // station and ipAddress: empty when ParGen.xml cannot be read
+        QString ipAddress;
+        int enabledRules = -1; // enabled rows with a Device Address; -1: HART_Variables.xml
+                               // cannot be read
+        Image image = Image::NotBuilt;
+        // The faults check --all finds, in the sheet's language; for a file that cannot be
+        // read, why: "ParGen.xml cannot be read: line 1: ...".
+        QStringList faults;
+    };
+    const Overview& overview() const { return m_overview; }
 
     // Writes the sheet of configDir to out, as PDF or HTML by out's suffix (.pdf, .html or
     // .htm, any letter case), through SafeSave.
@@ -54,9 +75,6 @@ public:
     QDateTime when = QDateTime::currentDateTime();
 
 private:
-    ReportDocument document() const;
-    DataAreaPicture picture() const;
-    QString footer(int page, int pages) const;
     void heading(ReportDocument& doc) const;
     void communicationParameters(ReportDocument& doc) const;
     void image(ReportDocument& doc) const;
@@ -69,5 +87,8 @@ private:
     ParGenFile m_parGen;
     QList<HartVariableRow> m_rows; // 100 slots
     QString m_gsdmlName;
-    QStringList m_image; // the lines on bin/
+    QStringList m_image;    // the lines on bin/
+    QString m_parGenUnread; // why ParGen.xml cannot be read, in the sheet's words; or empty
+    QString m_hartUnread;
+    Overview m_overview;
 };

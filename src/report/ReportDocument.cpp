@@ -40,6 +40,11 @@ QString title(const QString& text) {
     return words.join(QLatin1Char(' '));
 }
 
+// A cell's text: its line separators as line breaks.
+QString cell(const QString& text) {
+    return esc(text).replace(QChar(QChar::LineSeparator), QLatin1String("<br>"));
+}
+
 QString table(const ReportTable& t) {
     QString h = t.small ? QStringLiteral("<table class=\"small\">\n") : QStringLiteral("<table>\n");
     bool fixed = false;
@@ -65,10 +70,14 @@ QString table(const ReportTable& t) {
         h += t.marked.value(r) ? QStringLiteral("<tr class=\"%1\">").arg(markClass)
                                : QStringLiteral("<tr>");
         const QStringList& cells = t.rows.at(r);
+        const QString link = t.links.value(r);
         for (int c = 0; c < cells.size(); ++c) {
+            QString text = cell(cells.at(c));
+            if (c == 0 && !link.isEmpty())
+                text = QStringLiteral("<a href=\"#%1\">%2</a>").arg(esc(link), text);
             h += t.columns.value(c).breakAnywhere
-                     ? QStringLiteral("<td class=\"hex\">%1</td>").arg(esc(cells.at(c)))
-                     : QStringLiteral("<td>%1</td>").arg(esc(cells.at(c)));
+                     ? QStringLiteral("<td class=\"hex\">%1</td>").arg(text)
+                     : QStringLiteral("<td>%1</td>").arg(text);
         }
         h += QStringLiteral("</tr>\n");
     }
@@ -76,6 +85,23 @@ QString table(const ReportTable& t) {
 }
 
 } // namespace
+
+QString ReportDocument::fill(const QString& text, const QStringList& values) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('%') && i + 1 < text.size()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= values.size()) {
+                out += values.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
 
 bool ReportTable::hasHead() const {
     for (const Column& c : columns) {
@@ -106,6 +132,10 @@ void ReportDocument::addTable(const ReportTable& table) {
 }
 
 QByteArray ReportDocument::html(const QString& picture) const {
+    return page(language, title, body(picture));
+}
+
+QString ReportDocument::body(const QString& picture) const {
     QString body;
     for (const ReportBlock& b : blocks) {
         switch (b.kind) {
@@ -134,11 +164,23 @@ QByteArray ReportDocument::html(const QString& picture) const {
             break;
         }
     }
+    return body;
+}
+
+QByteArray ReportDocument::page(const QString& language, const QString& title, const QString& body,
+                                const QString& style) {
+    return pageHead(language, title, style) + body.toUtf8() + pageEnd();
+}
+
+QByteArray ReportDocument::pageHead(const QString& language, const QString& title,
+                                    const QString& style) {
     // One pass over the template: what is put in is never read again.
-    const QString page =
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>%2</title>\n<style>\n%3</style>\n</head>\n<body>\n%4</body>\n"
-                       "</html>\n")
-            .arg(esc(language), esc(title), QLatin1String(Style), body);
-    return page.toUtf8();
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<title>%2</title>\n<style>\n%3</style>\n</head>\n<body>\n")
+        .arg(esc(language), esc(title), QLatin1String(Style) + style)
+        .toUtf8();
+}
+
+QByteArray ReportDocument::pageEnd() {
+    return QByteArrayLiteral("</body>\n</html>\n");
 }

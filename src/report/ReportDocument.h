@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// A table of the sheet: plain texts in cells, an optional head row of column titles.
+// A table of the sheet: plain texts in cells (a line separator, U+2028, starts a new line in a
+// cell), an optional head row of column titles.
 struct ReportTable {
     struct Column {
         QString title;              // empty in a table without a head row
@@ -18,6 +19,8 @@ struct ReportTable {
     QList<Column> columns;
     QList<QStringList> rows;
     QList<bool> marked; // per row
+    // Per row, in HTML: the id of the element the row's first cell links to; none when empty.
+    QStringList links;
     Mark mark = Disabled;
     bool small = false; // the wide tables of rules and positions, set smaller
 
@@ -48,4 +51,17 @@ struct ReportDocument {
 
     // picture: the SVG element that stands for the Picture block.
     QByteArray html(const QString& picture) const;
+    // The blocks as HTML elements, for the body of a page.
+    QString body(const QString& picture) const;
+    // A self-contained page of body; style: rules added to the sheet's own.
+    static QByteArray page(const QString& language, const QString& title, const QString& body,
+                           const QString& style = QString());
+    // The page's parts before and after its body, for a page written piece by piece.
+    static QByteArray pageHead(const QString& language, const QString& title,
+                               const QString& style = QString());
+    static QByteArray pageEnd();
+
+    // text with %1, %2, ... replaced by values in one pass; what is put in is never read again:
+    //   fill("%1 of %2", {"%2", "5"}) -> "%2 of 5"
+    static QString fill(const QString& text, const QStringList& values);
 };

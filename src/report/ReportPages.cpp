@@ -467,7 +467,7 @@ void Layout::layoutTable(const ReportTable& table, double width) {
 }
 
 // pad: the cell padding, across and down; line: the width of the cell borders.
-void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPicture& picture,
+void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPicture* picture,
                QPointF pad, double line) {
     switch (item.kind) {
     case Item::Text:
@@ -475,7 +475,8 @@ void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPict
         item.text.layout->draw(&painter, QPointF(0, y));
         return;
     case Item::Picture:
-        picture.paint(painter, QRectF(0, y, item.width, item.height));
+        if (picture)
+            picture->paint(painter, QRectF(0, y, item.width, item.height));
         return;
     case Item::Row:
         break;
@@ -491,31 +492,50 @@ void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPict
 
 } // namespace
 
-int writeReportPages(QPdfWriter& writer, const ReportDocument& doc, const DataAreaPicture& picture,
-                     const std::function<QString(int page, int pages)>& footer) {
-    writer.setPageOrientation(QPageLayout::Portrait);
-    const Layout layout(doc, writer);
+ReportPageWriter::ReportPageWriter(QPdfWriter& writer) : m_writer(writer) {}
+
+ReportPageWriter::~ReportPageWriter() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+int ReportPageWriter::count(const ReportDocument& doc) const {
+    return int(Layout(doc, m_writer).pages.size());
+}
+
+int ReportPageWriter::paint(const ReportDocument& doc, const DataAreaPicture* picture,
+                            const Footer& footer) {
+    const Layout layout(doc, m_writer);
     const int count = int(layout.pages.size());
-    const double dpi = writer.resolution();
+    const double dpi = m_writer.resolution();
     const QPointF pad(CellPadX * dpi / 72, CellPadY * dpi / 72);
     const double line = BorderWidth * dpi / 72;
-    QPainter painter(&writer);
     for (int p = 0; p < count; ++p) {
         const Page& page = layout.pages[size_t(p)];
-        if (p > 0) {
-            if (page.landscape != layout.pages[size_t(p - 1)].landscape)
-                writer.setPageOrientation(page.landscape ? QPageLayout::Landscape
-                                                         : QPageLayout::Portrait);
-            writer.newPage();
+        if (!m_painter.isActive()) {
+            m_writer.setPageOrientation(page.landscape ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait);
+            m_painter.begin(&m_writer);
+        } else {
+            if (page.landscape != m_landscape)
+                m_writer.setPageOrientation(page.landscape ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
+            m_writer.newPage();
         }
+        m_landscape = page.landscape;
         for (const Placed& placed : page.placed)
-            paintItem(painter, layout.items[placed.item], placed.y, picture, pad, line);
+            paintItem(m_painter, layout.items[placed.item], placed.y, picture, pad, line);
         const QSizeF area = page.landscape ? layout.landscape : layout.portrait;
-        painter.setFont(font(Family, FooterSize));
-        painter.setPen(FooterInk);
-        painter.drawText(QRectF(0, area.height(), area.width(), FooterHeight * dpi / 72),
-                         int(Qt::AlignBottom | Qt::AlignHCenter), footer(p + 1, count));
+        m_painter.setFont(font(Family, FooterSize));
+        m_painter.setPen(FooterInk);
+        m_painter.drawText(QRectF(0, area.height(), area.width(), FooterHeight * dpi / 72),
+                           int(Qt::AlignBottom | Qt::AlignHCenter), footer(p + 1, count));
     }
-    painter.end();
     return count;
+}
+
+int writeReportPages(QPdfWriter& writer, const ReportDocument& doc, const DataAreaPicture& picture,
+                     const ReportPageWriter::Footer& footer) {
+    ReportPageWriter pages(writer);
+    return pages.paint(doc, &picture, footer);
 }

@@ -3,6 +3,7 @@
 target_sources(quorvin_report PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CommissioningReport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataAreaPicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlantDossier.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportDocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportPages.cpp
 )

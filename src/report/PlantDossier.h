@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/FileOutcome.h"
+#include "report/CommissioningReport.h"
+#include "texts/ULanguage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How a plant dossier is written.
+struct DossierOptions {
+    // The language file's name without ".lng", for the HTML lang attribute.
+    QString languageName = QStringLiteral("English");
+    // In the title and the page footers: the dossier file's name, "plant" for plant.pdf.
+    QString name;
+};
+
+// The plant dossier of a projects folder: a summary row for each configuration (station, IP
+// address, enabled rows, the state of its image in bin/, its faults), a table of contents and
+// then the commissioning sheet of each configuration from a page of its own, in one language and
+// never with the password. Written as A4 PDF pages numbered through or as one self-contained
+// HTML page. Needs a QGuiApplication (fonts).
+class PlantDossier {
+public:
+    using Options = DossierOptions;
+
+    PlantDossier(const QString& projectsDir, const LangTexts& texts,
+                 const Options& options = Options());
+
+    // The configurations of projectsDir (its sub-folders, hidden ones too) in the order the
+    // Open window lists them: by name, ignoring letter case.
+    static QStringList configurations(const QString& projectsDir);
+
+    QByteArray html() const;
+    QByteArray pdf() const;
+
+    // Writes the dossier of projectsDir to out, as PDF or HTML by out's suffix, through SafeSave;
+    // Missing when projectsDir is no folder.
+    static FileOutcome write(const QString& projectsDir, const QString& out, const LangTexts& texts,
+                             const Options& options = Options());
+
+    QDateTime when = QDateTime::currentDateTime();
+
+private:
+    // Gathers the configuration's sheet; its overview says when a file cannot be read.
+    CommissioningReport collect(const QString& name) const;
+    ReportDocument section(const CommissioningReport& report) const;
+    // Title, summary and contents; pages: where each section starts (none in HTML, whose
+    // contents link to the sections).
+    ReportDocument front(const QList<CommissioningReport::Overview>& overviews,
+                         const QList<int>& pages) const;
+    QString footer(int page, int pages) const;
+
+    QString m_dir;
+    LangTexts m_texts;
+    Options m_options;
+};
