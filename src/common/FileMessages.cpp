@@ -17,6 +17,7 @@ enum Text {
     AtLineColumn = 75,
     FirstSystemError = 76,
     OnLine = 94,
+    DanglingLink = 99,
 };
 
 // The system errors that have a text of their own, in the order of their texts from 76 on.
@@ -67,6 +68,8 @@ QString reason(const FileOutcome& outcome, const LangTexts& texts) {
                 .arg(outcome.detail());
         return outcome.reason();
     case FileOutcome::Unreadable:
+        if (outcome.isDanglingLink())
+            return textOr(texts, DanglingLink, outcome.reason());
         if (!outcome.detail().isEmpty())
             return outcome.reason();
         [[fallthrough]];

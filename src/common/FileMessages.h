@@ -14,7 +14,7 @@ class UserMessages;
 //   /home/ada/Quorvin/plant1/bin/bank1.bin
 //   Kein Speicherplatz auf dem Gerät
 //
-// The reasons come from the text table (texts 73 to 94); a reason the table does not hold
+// The reasons come from the text table (texts 73 to 94, 99); a reason the table does not hold
 // (a parser's message, a system error outside the table) stays as the file outcome gives it.
 namespace FileMessages {
 

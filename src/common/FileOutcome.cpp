@@ -29,6 +29,13 @@ FileOutcome FileOutcome::tooLarge(const QString& path, qint64 limit, const QStri
     return outcome;
 }
 
+FileOutcome FileOutcome::danglingLink(const QString& path) {
+    FileOutcome outcome =
+        unreadable(path, ENOENT, QStringLiteral("a link to a file that is not there"));
+    outcome.m_danglingLink = true;
+    return outcome;
+}
+
 FileOutcome FileOutcome::unreadable(const QString& path, int systemError, const QString& detail) {
     FileOutcome outcome(Unreadable, path);
     outcome.m_systemError = systemError;

@@ -49,6 +49,9 @@ public:
     // its detail as it stands and its line apart.
     static FileOutcome malformed(const QString& path, const QString& detail, int line = 0,
                                  int column = 0);
+    // A link whose target is not there (Unreadable, ENOENT, "a link to a file that is not
+    // there"): reading it as a missing file would take defaults the user never chose.
+    static FileOutcome danglingLink(const QString& path);
     // A write that failed with a system error (0 with a detail for a refusal of our own).
     static FileOutcome cannotWrite(const QString& path, int systemError,
                                    const QString& detail = QString());
@@ -64,6 +67,7 @@ public:
     const QString& detail() const { return m_detail; }
     int line() const { return m_line; }
     int column() const { return m_column; }
+    bool isDanglingLink() const { return m_danglingLink; }
 
     // The reason in English, without the path: "No such file or directory", "not a regular
     // file", "larger than 64 MB", "DETAIL (line 3, column 1)".
@@ -84,4 +88,5 @@ private:
     QString m_detail;
     int m_line = 0;
     int m_column = 0;
+    bool m_danglingLink = false;
 };

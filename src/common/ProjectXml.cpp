@@ -132,8 +132,7 @@ FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
         if (error != ENOENT)
             return FileOutcome::unreadable(path, error);
         if (Platform::isLink(path))
-            return FileOutcome::unreadable(path, ENOENT,
-                                           QStringLiteral("a link to a file that is not there"));
+            return FileOutcome::danglingLink(path);
         return FileOutcome::missing(path);
     }
     if (file.kind == Platform::ReadHandle::Kind::Folder)

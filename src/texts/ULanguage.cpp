@@ -119,6 +119,7 @@ const DefaultText DefaultTexts[] = {
     {96, "No HART variables are defined."},
     {97, "Rows in use: %1. Disabled rows are shaded."},
     {98, "page %1 of %2"},
+    {99, "a link to a file that is not there"},
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
     {102, "Name of the new Configuration"},

@@ -84,14 +84,17 @@ void TestFileOutcome::atKeepsAllButThePath() {
 }
 
 void TestFileOutcome::windowsShowALinkToNothing() {
-    // Not the text of ENOENT, which would read as a missing file.
+    // Not the text of ENOENT, which would read as a missing file; in the user's language.
     LangTexts texts;
     texts.Set_Default_Texts();
-    const FileOutcome link =
-        FileOutcome::unreadable(QStringLiteral("/x/ParGen.xml"), ENOENT,
-                                QStringLiteral("a link to a file that is not there"));
+    const FileOutcome link = FileOutcome::danglingLink(QStringLiteral("/x/ParGen.xml"));
+    QCOMPARE(link.message(), QDir::toNativeSeparators(QStringLiteral("/x/ParGen.xml")) +
+                                 QStringLiteral(": a link to a file that is not there"));
     QCOMPARE(FileMessages::reason(link, texts),
              QStringLiteral("a link to a file that is not there"));
+    QVERIFY(texts.Read_Language_File(QStringLiteral(QUORVIN_BIN_DIR "/LANGUAGE/Deutsch.lng")));
+    QCOMPARE(FileMessages::reason(link, texts),
+             QStringLiteral("eine Verknüpfung auf eine Datei, die nicht vorhanden ist"));
 }
 
 QTEST_GUILESS_MAIN(TestFileOutcome)
