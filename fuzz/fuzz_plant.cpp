@@ -12,7 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const QByteArray input = Fuzz::bytes(data, size);
-    QList<PlantPlan::Row> rows{PlantPlan::Row{7, QStringLiteral("before")}};
+    PlantPlan::Row earlier;
+    earlier.name = QStringLiteral("before");
+    QList<PlantPlan::Row> rows{earlier};
     const FileOutcome read = PlantInventory::read(input, rows);
     if (!read) {
         FUZZ_CHECK(read.what() == FileOutcome::Malformed, "a refused inventory is malformed");

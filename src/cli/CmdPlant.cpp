@@ -51,7 +51,8 @@ int cmdPlant(const QStringList& args, Cli::Io& io) {
     QList<PlantPlan::Row> rows;
     const FileOutcome read = PlantInventory::readFile(inventory, rows);
     if (read.what() == FileOutcome::Malformed) {
-        io.out << Cli::printable(PlantPlan::Finding{inventory, read.line(), read.detail()}.text())
+        io.out << Cli::printable(
+                      PlantPlan::Finding{inventory, read.line(), read.detail(), false}.text())
                << "\n";
         return Cli::Failed;
     }
