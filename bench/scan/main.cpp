@@ -1,6 +1,8 @@
 // Scans 64 simulated devices with the real worker over loopback and compares the wall time
 // with the protocol's floor: the ticks a scan needs when every reply comes at once, times
 // the 10 ms tick. The baseline is the same number of bare 10 ms sleeps, measured here.
+#include "BenchDevices.h"
+
 #include "hart/ScanMachine.h"
 #include "hart/UHART_Thread.h"
 #include "texts/ULanguage.h"
@@ -9,9 +11,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,21 +22,6 @@ namespace {
 
 constexpr int Devices = 64;
 constexpr int Runs = 5;
-
-QByteArray devicesJson() {
-    QJsonArray devices;
-    for (int d = 0; d < Devices; ++d) {
-        QJsonArray variables;
-        for (int code : {246, 247, 248, 245})
-            variables.append(QJsonObject{{"code", code}, {"classification", 65}, {"unit", 7}});
-        devices.append(
-            QJsonObject{{"address", QStringLiteral("26%1").arg(d, 8, 16, QLatin1Char('0'))},
-                        {"preambles", 5},
-                        {"name", QStringLiteral("PT-%1").arg(d)},
-                        {"variables", variables}});
-    }
-    return QJsonDocument(QJsonObject{{"devices", devices}}).toJson();
-}
 
 // Ticks from HART_Discovery to the result when every reply arrives before the next tick.
 int protocolTicks(const LangTexts& texts) {
@@ -83,7 +67,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     const QString devicesFile = dir.filePath(QStringLiteral("devices.json"));
     QFile file(devicesFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(devicesJson()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(benchDevicesJson(Devices)) < 0)
         return 1;
     file.close();
 

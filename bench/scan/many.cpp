@@ -1,12 +1,11 @@
 // Scans 20 simulated converters at once with quorvin-cli and compares the wall time with a
 // scan of one of them alone, measured in the same run (runs alternate). The converters share
 // one simulator process on 127.0.0.1 to 127.0.0.20.
+#include "BenchDevices.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,21 +18,6 @@ constexpr int Converters = 20;
 constexpr int DevicesEach = 8;
 constexpr int VariablesEach = 4;
 constexpr int Runs = 7;
-
-QByteArray devicesJson() {
-    QJsonArray devices;
-    for (int d = 0; d < DevicesEach; ++d) {
-        QJsonArray variables;
-        for (int code : {246, 247, 248, 245})
-            variables.append(QJsonObject{{"code", code}, {"classification", 65}, {"unit", 7}});
-        devices.append(
-            QJsonObject{{"address", QStringLiteral("26%1").arg(d, 8, 16, QLatin1Char('0'))},
-                        {"preambles", 5},
-                        {"name", QStringLiteral("PT-%1").arg(d)},
-                        {"variables", variables}});
-    }
-    return QJsonDocument(QJsonObject{{"devices", devices}}).toJson();
-}
 
 double median(QVector<double> values) {
     std::sort(values.begin(), values.end());
@@ -63,7 +47,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     const QString devicesFile = dir.filePath(QStringLiteral("devices.json"));
     QFile file(devicesFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(devicesJson()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(benchDevicesJson(DevicesEach)) < 0)
         return 1;
     file.close();
 

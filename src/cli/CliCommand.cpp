@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "image/BankDecoder.h"
+#include "texts/ULanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +234,17 @@ QString printable(const QString& text) {
             out += c;
     }
     return out;
+}
+
+bool readLanguage(Io& io, const QString& file, LangTexts& texts, QString* languageName,
+                  int* exitCode) {
+    QString reason;
+    if (!texts.Read_Language_File(file, &reason)) {
+        *exitCode = fail(io, QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
+        return false;
+    }
+    *languageName = QFileInfo(file).completeBaseName();
+    return true;
 }
 
 } // namespace Cli

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class LangTexts;
+
 namespace Cli {
 
 // Exit codes of quorvin-cli.
@@ -135,6 +137,12 @@ int forEachFolder(Io& io, const QStringList& words, const FolderWork& work);
 
 // The help paragraph of the commands that take several folders.
 QString severalFoldersHelp();
+
+// The step of the commands that write in a language given by --language FILE: applies the
+// language file to texts and gives its name ("Deutsch" for .../Deutsch.lng). False (with
+// "quorvin-cli: FILE: REASON" printed and *exitCode set) when the file cannot be read.
+bool readLanguage(Io& io, const QString& file, LangTexts& texts, QString* languageName,
+                  int* exitCode);
 
 // What check --all finds in a configuration folder, in the editors' own texts: every fault of
 // each file, then every warning.

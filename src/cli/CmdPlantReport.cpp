@@ -42,13 +42,9 @@ int cmdPlantReport(const QStringList& args, Cli::Io& io) {
     texts.Set_Default_Texts();
     PlantDossier::Options options;
     options.name = QFileInfo(out).completeBaseName();
-    if (line.isSet(language)) {
-        const QString file = line.value(language);
-        QString reason;
-        if (!texts.Read_Language_File(file, &reason))
-            return Cli::fail(io, QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
-        options.languageName = QFileInfo(file).completeBaseName();
-    }
+    if (line.isSet(language) &&
+        !Cli::readLanguage(io, line.value(language), texts, &options.languageName, &rc))
+        return rc;
     const FileOutcome written = PlantDossier::write(projects, out, texts, options);
     return written ? Cli::Ok : Cli::fail(io, written);
 }

@@ -50,13 +50,9 @@ int cmdReport(const QStringList& args, Cli::Io& io) {
     texts.Set_Default_Texts();
     CommissioningReport::Options options;
     options.showSecrets = line.isSet(secrets);
-    if (line.isSet(language)) {
-        const QString file = line.value(language);
-        QString reason;
-        if (!texts.Read_Language_File(file, &reason))
-            return Cli::fail(io, QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
-        options.languageName = QFileInfo(file).completeBaseName();
-    }
+    if (line.isSet(language) &&
+        !Cli::readLanguage(io, line.value(language), texts, &options.languageName, &rc))
+        return rc;
     if (toStdout) {
         CommissioningReport report;
         const FileOutcome collected = report.collect(folder, texts, options);
