@@ -285,11 +285,7 @@ void TestPlantDossier::command() {
             arg = QDir::toNativeSeparators(m_dir.filePath(arg));
     }
     // Without a display and with a platform that cannot start here: the command needs neither.
-    CliRun::Options options;
-    options.environment = QProcessEnvironment::systemEnvironment();
-    options.environment.remove("DISPLAY");
-    options.environment.insert("QT_QPA_PLATFORM", "xcb");
-    options.timeoutMs = 60000;
+    const CliRun::Options options = CliRun::withoutDisplay();
     const CliRun::Result cli = CliRun::run(QStringList{"plant-report"} + args, options);
     QVERIFY(cli.finished);
     const QString err = cli.errText();

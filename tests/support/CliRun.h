@@ -38,6 +38,17 @@ struct Options {
     std::function<void(QProcess&)> prepare; // called just before the start
 };
 
+// For a command that lays out text without a window: no display, and a window platform that
+// could not start here, so a run that needed one would fail.
+inline Options withoutDisplay() {
+    Options options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    options.environment.remove(QStringLiteral("DISPLAY"));
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    options.timeoutMs = 60000;
+    return options;
+}
+
 inline bool waitWithEventLoop(QProcess& process, int timeoutMs) {
     if (process.state() == QProcess::NotRunning)
         return false;
