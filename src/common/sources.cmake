@@ -1,4 +1,5 @@
 target_sources(quorvin_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigurationFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationName.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Console.h
     ${CMAKE_CURRENT_LIST_DIR}/Constants.h
