@@ -95,13 +95,18 @@ public:
             m_outcome = FileOutcome::busy(folder, wait);
             return;
         }
-        if (error) {
+        // A folder that cannot be opened is not read or written either, and that says why.
+        const bool unreachable = error == EACCES || error == EPERM || error == ENOENT ||
+                                 error == ENOTDIR || error == ELOOP;
+        if (error && !unreachable) {
             warn(QDir::toNativeSeparators(folder) +
                  QStringLiteral(": the folder cannot be locked (%1); another program may "
                                 "write there at the same time")
                      .arg(SystemError::text(error)));
             return;
         }
+        if (error)
+            return;
         const QMutexLocker locker(&s.mutex);
         s.held.insert(m_key, {self, 1, lock});
         m_counted = true;
