@@ -3,8 +3,10 @@
 #include "app/ReportAction.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "common/ConfigurationFolder.h"
 #include "common/Constants.h"
 #include "common/FileMessages.h"
+#include "common/SafeSave.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "gsdml/UProfinetFileName.h"
@@ -451,6 +453,21 @@ void TFQuorvinFirmWare::Create_New_Project() {
 void TFQuorvinFirmWare::Open_Project() {
     if (m_openConf->exec() != QDialog::Accepted)
         return;
+    // The configuration is settled before it becomes active: what a killed save left is
+    // finished or cleaned up, and a recovery journal that is not run is named now. A folder
+    // that another program holds and the user gives up on leaves the active one as it was.
+    const ConfigurationFolder chosen(m_ws.Path_Projects + QLatin1Char('/') + m_openConf->Name_Conf);
+    for (const QString& folder : {chosen.path(), chosen.bin()}) {
+        const FileOutcome settled =
+            FileMessages::retryWhileBusy(m_messages, m_ws.Lang_Texts, [&folder] {
+                const SafeSave::Settled scope(folder);
+                return scope.outcome();
+            });
+        if (settled.what() == FileOutcome::Busy)
+            return;
+        if (!settled)
+            FileMessages::showError(m_messages, m_ws.Lang_Texts, settled);
+    }
     m_ws.activateConfiguration(m_openConf->Name_Conf);
     updateConfigurationLabels();
     Set_Files();
@@ -491,16 +508,14 @@ void TFQuorvinFirmWare::Update_Device() {
     // stale or partial banks.
     if (!m_image)
         m_image = std::make_unique<ConfigurationImage>();
-    const FileOutcome built = m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables);
-    if (!built) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, built);
+    const LangTexts& t = m_ws.Lang_Texts;
+    if (!FileMessages::run(m_messages, t, [this] {
+            return m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables);
+        }))
         return;
-    }
-    const FileOutcome written = m_image->writeBanks(m_ws.binFolder());
-    if (!written) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, written, m_ws.Lang_Texts[60]);
+    if (!FileMessages::run(
+            m_messages, t, [this] { return m_image->writeBanks(m_ws.binFolder()); }, t[60]))
         return;
-    }
     m_boot->Form_Type = 1;
     m_boot->exec();
 }
