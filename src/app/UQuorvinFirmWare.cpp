@@ -154,9 +154,18 @@ TFQuorvinFirmWare::TFQuorvinFirmWare(Workspace& workspace, UserMessages& message
     Set_Lang();
     Set_Files();
     m_ws.Row_Clipboard.clear();
+    // A warning that does not stop the work (a recovery journal that is not run) may come from
+    // deep inside a load, or from another thread: it is shown from the event loop, once the
+    // work that found it has finished. SafeSave passes each warning once.
+    SafeSave::setWarningHandler([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { m_messages.warning(message); }, Qt::QueuedConnection);
+    });
 }
 
-TFQuorvinFirmWare::~TFQuorvinFirmWare() = default;
+TFQuorvinFirmWare::~TFQuorvinFirmWare() {
+    SafeSave::setWarningHandler({});
+}
 
 void TFQuorvinFirmWare::layoutControls() {
     FormKit::applyFormStyle(this);
