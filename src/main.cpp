@@ -2,6 +2,7 @@
 #include "common/Console.h"
 #include "common/Constants.h"
 #include "common/ProgramFolders.h"
+#include "common/SafeSave.h"
 #include "common/Workspace.h"
 #include "ui/FontWarmUp.h"
 #include "ui/MessageBoxes.h"
@@ -12,6 +13,8 @@
 namespace {
 
 const char Usage[] = "usage: quorvin [--help | --version]\n";
+
+constexpr int WindowLockWaitMs = 3000;
 
 // Answers --help and --version; -1 when the configurator is to start. Called once on the raw
 // arguments, before there is a display (so both work without one), and once more on what
@@ -68,6 +71,9 @@ int main(int argc, char* argv[]) {
         return rc;
     QApplication::setApplicationName(QStringLiteral("Quorvin"));
     QApplication::setDesktopFileName(QStringLiteral("com.velmar.Quorvin"));
+    // A window waits a few seconds for a folder that another program (a plant run on a slow
+    // share) is writing, then asks whether to try again, rather than freezing.
+    SafeSave::setLockWait(WindowLockWaitMs);
     const ProgramFolders::Layout folders = ProgramFolders::atStart();
     Workspace workspace(folders.programFolder);
     workspace.shippedUpdater = folders.shippedUpdater;

@@ -24,8 +24,8 @@ void Commissioning_Report(Workspace& workspace, UserMessages& messages) {
     // The window never prints the password: its sheet is the one handed over.
     CommissioningReport::Options options;
     options.languageName = workspace.Language_Name;
-    const FileOutcome written =
-        CommissioningReport::write(workspace.Path_Project, chosen, t, options);
-    if (!written)
-        FileMessages::showError(messages, t, written, t[42].trimmed());
+    FileMessages::run(
+        messages, t,
+        [&] { return CommissioningReport::write(workspace.Path_Project, chosen, t, options); },
+        t[42].trimmed());
 }

@@ -3,8 +3,10 @@
 #include "app/ReportAction.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "common/ConfigurationFolder.h"
 #include "common/Constants.h"
 #include "common/FileMessages.h"
+#include "common/SafeSave.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
 #include "gsdml/UProfinetFileName.h"
@@ -152,9 +154,18 @@ TFQuorvinFirmWare::TFQuorvinFirmWare(Workspace& workspace, UserMessages& message
     Set_Lang();
     Set_Files();
     m_ws.Row_Clipboard.clear();
+    // A warning that does not stop the work (a recovery journal that is not run) may come from
+    // deep inside a load, or from another thread: it is shown from the event loop, once the
+    // work that found it has finished. SafeSave passes each warning once.
+    SafeSave::setWarningHandler([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { m_messages.warning(message); }, Qt::QueuedConnection);
+    });
 }
 
-TFQuorvinFirmWare::~TFQuorvinFirmWare() = default;
+TFQuorvinFirmWare::~TFQuorvinFirmWare() {
+    SafeSave::setWarningHandler({});
+}
 
 void TFQuorvinFirmWare::layoutControls() {
     FormKit::applyFormStyle(this);
@@ -451,6 +462,21 @@ void TFQuorvinFirmWare::Create_New_Project() {
 void TFQuorvinFirmWare::Open_Project() {
     if (m_openConf->exec() != QDialog::Accepted)
         return;
+    // The configuration is settled before it becomes active: what a killed save left is
+    // finished or cleaned up, and a recovery journal that is not run is named now. A folder
+    // that another program holds and the user gives up on leaves the active one as it was.
+    const ConfigurationFolder chosen(m_ws.Path_Projects + QLatin1Char('/') + m_openConf->Name_Conf);
+    for (const QString& folder : {chosen.path(), chosen.bin()}) {
+        const FileOutcome settled =
+            FileMessages::retryWhileBusy(m_messages, m_ws.Lang_Texts, [&folder] {
+                const SafeSave::Settled scope(folder);
+                return scope.outcome();
+            });
+        if (settled.what() == FileOutcome::Busy)
+            return;
+        if (!settled)
+            FileMessages::showError(m_messages, m_ws.Lang_Texts, settled);
+    }
     m_ws.activateConfiguration(m_openConf->Name_Conf);
     updateConfigurationLabels();
     Set_Files();
@@ -491,16 +517,14 @@ void TFQuorvinFirmWare::Update_Device() {
     // stale or partial banks.
     if (!m_image)
         m_image = std::make_unique<ConfigurationImage>();
-    const FileOutcome built = m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables);
-    if (!built) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, built);
+    const LangTexts& t = m_ws.Lang_Texts;
+    if (!FileMessages::run(m_messages, t, [this] {
+            return m_image->Compile_Banks(m_ws.File_ParGen, m_ws.File_HART_Variables);
+        }))
         return;
-    }
-    const FileOutcome written = m_image->writeBanks(m_ws.binFolder());
-    if (!written) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, written, m_ws.Lang_Texts[60]);
+    if (!FileMessages::run(
+            m_messages, t, [this] { return m_image->writeBanks(m_ws.binFolder()); }, t[60]))
         return;
-    }
     m_boot->Form_Type = 1;
     m_boot->exec();
 }

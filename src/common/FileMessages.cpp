@@ -18,6 +18,8 @@ enum Text {
     FirstSystemError = 76,
     OnLine = 94,
     DanglingLink = 99,
+    // Shared by every window that reads or writes project files.
+    TryAgainInFolder = 1150,
 };
 
 // The system errors that have a text of their own, in the order of their texts from 76 on.
@@ -98,6 +100,24 @@ bool mayReplace(UserMessages& messages, const LangTexts& texts, const QString& p
     if (!there.exists() && !there.isSymLink())
         return true;
     return messages.confirm(texts[1708]);
+}
+
+FileOutcome retryWhileBusy(UserMessages& messages, const LangTexts& texts,
+                           const std::function<FileOutcome()>& step) {
+    for (;;) {
+        const FileOutcome outcome = step();
+        if (outcome.what() != FileOutcome::Busy ||
+            !messages.question(text(outcome, texts) + QLatin1Char('\n') + texts[TryAgainInFolder]))
+            return outcome;
+    }
+}
+
+bool run(UserMessages& messages, const LangTexts& texts, const std::function<FileOutcome()>& step,
+         const QString& lead) {
+    const FileOutcome outcome = retryWhileBusy(messages, texts, step);
+    if (!outcome && outcome.what() != FileOutcome::Busy)
+        showError(messages, texts, outcome, lead);
+    return outcome.ok();
 }
 
 } // namespace FileMessages

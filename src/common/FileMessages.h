@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class LangTexts;
 class UserMessages;
 
@@ -32,5 +34,20 @@ void showError(UserMessages& messages, const LangTexts& texts, const FileOutcome
 // ("File already exists! Do you want to overwrite the file?") with No as the default, and
 // tells whether to go ahead.
 bool mayReplace(UserMessages& messages, const LangTexts& texts, const QString& path);
+
+// Runs step, and again for as long as it gives Busy (another program holds the folder's lock
+// longer than the wait) and the user answers Yes to
+//
+//   /home/ada/Quorvin/PROJECTS/Pump 1
+//   Device or resource busy
+//   Another program is working in this folder. Try again?
+//
+// Returns step's last outcome: Busy when the user gave up, which needs no further message.
+FileOutcome retryWhileBusy(UserMessages& messages, const LangTexts& texts,
+                           const std::function<FileOutcome()>& step);
+
+// retryWhileBusy(), then showError() for any failure but giving up. True when step succeeded.
+bool run(UserMessages& messages, const LangTexts& texts, const std::function<FileOutcome()>& step,
+         const QString& lead = QString());
 
 } // namespace FileMessages

@@ -1,6 +1,7 @@
 target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationName.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditedFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Console.h
     ${CMAKE_CURRENT_LIST_DIR}/Constants.h
     ${CMAKE_CURRENT_LIST_DIR}/NumberReader.cpp
@@ -13,6 +14,7 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FileReadPlatform.h
     ${CMAKE_CURRENT_LIST_DIR}/FileMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileOutcome.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileSnapshot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemError.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UComon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserMessages.h

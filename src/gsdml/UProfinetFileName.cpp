@@ -95,10 +95,7 @@ bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& na
     const QString target = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + name;
     if (!FileMessages::mayReplace(messages, workspace.Lang_Texts, target))
         return false;
-    const FileOutcome written = ProfinetXml::Build_GSDML(workspace.File_ParGen, target);
-    if (!written) {
-        FileMessages::showError(messages, workspace.Lang_Texts, written);
-        return false;
-    }
-    return true;
+    return FileMessages::run(messages, workspace.Lang_Texts, [&] {
+        return ProfinetXml::Build_GSDML(workspace.File_ParGen, target);
+    });
 }

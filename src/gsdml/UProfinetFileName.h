@@ -52,5 +52,6 @@ private:
 // Asks for the folder (save dialog starting in Path_Project with name proposed), confirms an
 // overwrite and writes the GSDML file there under name; a file name typed in the save dialog
 // is ignored. A cancel at any point writes and reports nothing; a failure shows its reason in
-// an error box. Returns whether the file was written.
+// an error box, a folder held by another program asks whether to try again. Returns whether the
+// file was written.
 bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& name);

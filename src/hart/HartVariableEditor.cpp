@@ -13,16 +13,23 @@
 HartVariableEditor::HartVariableEditor(Workspace& ws, UserMessages& messages)
     : m_ws(ws), m_messages(messages) {}
 
-void HartVariableEditor::load() {
+bool HartVariableEditor::load() {
     Num_Byte_Max = HartVariableRules::DefaultNumByteMax;
     Do_Copy = false;
     int ignoredRows = 0;
-    const FileOutcome read =
-        HartVariableFile::load(m_ws.File_HART_Variables, m_table, &ignoredRows);
+    const QString path = m_ws.File_HART_Variables;
+    const FileOutcome read = m_file.load(path, m_messages, m_ws.Lang_Texts, [&] {
+        return HartVariableFile::load(path, m_table, &ignoredRows);
+    });
+    if (read.what() == FileOutcome::Busy) {
+        m_table.clear();
+        return false;
+    }
     if (!read && read.what() != FileOutcome::Missing)
         FileMessages::showError(m_messages, m_ws.Lang_Texts, read);
     else if (ignoredRows > 0)
         m_messages.warning(m_ws.Lang_Texts[1254]);
+    return true;
 }
 
 bool HartVariableEditor::Controllo_dati() {
@@ -39,10 +46,11 @@ bool HartVariableEditor::save() {
         return false;
     if (!confirmGap())
         return false;
-    const FileOutcome saved = HartVariableFile::save(m_ws.File_HART_Variables, m_table);
-    if (!saved)
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
-    return saved.ok();
+    const LangTexts& t = m_ws.Lang_Texts;
+    const QString path = m_ws.File_HART_Variables;
+    return m_file.save(path, m_messages, t, t[1281], t[1282], [&] {
+        return HartVariableFile::save(path, m_table);
+    }) == EditedFile::Written;
 }
 
 bool HartVariableEditor::confirmGap() {
@@ -79,9 +87,8 @@ void HartVariableEditor::exportCsv() {
         !confirmGap())
         return;
     const QChar separator = isFilter(chosen, semicolon) ? QLatin1Char(';') : QLatin1Char(',');
-    const FileOutcome saved = SafeSave::write(path, HartCsv::write(m_table, separator));
-    if (!saved)
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
+    const QByteArray csv = HartCsv::write(m_table, separator);
+    FileMessages::run(m_messages, m_ws.Lang_Texts, [&] { return SafeSave::write(path, csv); });
 }
 
 bool HartVariableEditor::importCsv() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EditedFile.h"
 #include "hart/HartVariableRules.h"
 #include "hart/HartVariableTable.h"
 
@@ -25,16 +26,18 @@ public:
 
     // Opening: the table from File_HART_Variables, or empty. A file that cannot fill the table
     // shows its reason and leaves the table empty; rows beyond the 100th are dropped with a
-    // warning.
-    void load();
+    // warning. False when the user gave up waiting for a folder that another program holds
+    // (the table is then empty).
+    bool load();
 
     // Shows the first failing rule's message and returns false, or returns true.
     bool Controllo_dati();
 
     // OK: checks, asks whether to save anyway when rows with a Device Address follow a row
-    // without one (they are not written), then writes the file. False when a rule fails, the
-    // user answers No, or the file cannot be written (the message has been shown and the old
-    // file is whole).
+    // without one (they are not written), then writes the file; when the file has changed on
+    // disk since load(), only after asking (No keeps it). False when a rule fails, the user
+    // answers No, or the file cannot be written (the message has been shown and the old file
+    // is whole).
     bool save();
 
     // Asks for a file and writes the rows a save would write to it as CSV, asking first, as OK
@@ -70,4 +73,5 @@ private:
     Workspace& m_ws;
     UserMessages& m_messages;
     HartVariableTable m_table;
+    EditedFile m_file;
 };

@@ -141,7 +141,9 @@ void TFHARTVariables::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFHARTVariables::FormShow() {
-    m_editor.load();
+    // Nothing was read: the window closes as Cancel would, once it is fully open.
+    if (!m_editor.load())
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     m_model->tableChanged();
     ASG->clearSelection();
     ASG->setCurrentIndex(m_model->index(0, 1));

@@ -17,8 +17,9 @@ class Workspace;
 
 // Step 3 of the main window: the grid of up to 100 HART polling rules of the active
 // configuration, with row delete, insert, copy and paste, the import of scanned variables and
-// the save to HART_Variables.xml on OK; the grid's context menu exports and imports the table
-// as CSV. Texted once, when created.
+// the save to HART_Variables.xml on OK (a file changed on disk since the opening is overwritten
+// only when the user agrees); the grid's context menu exports and imports the table as CSV.
+// Texted once, when created.
 class TFHARTVariables : public QDialog {
     Q_OBJECT
 

@@ -352,15 +352,20 @@ ParGenFile TFParGen::valuesFromControls() const {
     return v;
 }
 
-void TFParGen::loadFromFile() {
+bool TFParGen::loadFromFile() {
     ParGenFile values;
-    const FileOutcome read = ParGenFile::load(m_ws.File_ParGen, values);
+    const QString path = m_ws.File_ParGen;
+    const FileOutcome read = m_file.load(path, m_messages, m_ws.Lang_Texts,
+                                         [&] { return ParGenFile::load(path, values); });
+    if (read.what() == FileOutcome::Busy)
+        return false;
     if (!read && read.what() != FileOutcome::Missing) {
         // The controls keep the values of the previous showing; the file stays as it is.
         FileMessages::showError(m_messages, m_ws.Lang_Texts, read);
-        return;
+        return true;
     }
     setControls(values);
+    return true;
 }
 
 void TFParGen::showEvent(QShowEvent* event) {
@@ -368,9 +373,12 @@ void TFParGen::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FormKit::centerOnScreen(this);
-    loadFromFile();
+    const bool loaded = loadFromFile();
     Is_Change = false;
     Move_GroupBoxs();
+    // Nothing was read: the window closes as Cancel would, once it is fully open.
+    if (!loaded)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void TFParGen::resizeEvent(QResizeEvent* event) {
@@ -431,13 +439,14 @@ bool TFParGen::Controllo_Dati() {
 void TFParGen::Btn_OKClick() {
     if (!Controllo_Dati())
         return;
-    const FileOutcome saved = valuesFromControls().save(m_ws.File_ParGen);
-    if (!saved) {
-        // The window stays open with the user's values; the old file is untouched.
-        FileMessages::showError(m_messages, m_ws.Lang_Texts, saved);
-        return;
-    }
-    done(QDialog::Accepted);
+    const LangTexts& t = m_ws.Lang_Texts;
+    const QString path = m_ws.File_ParGen;
+    const ParGenFile values = valuesFromControls();
+    // Not written (a failure, or a change on disk the user keeps): the window stays open with
+    // the user's values, and the file on disk is as it was.
+    if (m_file.save(path, m_messages, t, t[918], t[919], [&] { return values.save(path); }) ==
+        EditedFile::Written)
+        done(QDialog::Accepted);
 }
 
 void TFParGen::Btn_CancelClick() {

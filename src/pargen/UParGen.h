@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EditedFile.h"
 #include "pargen/ParGenFile.h"
 
 #include <QDialog>
@@ -17,7 +18,8 @@ class Workspace;
 
 // The communication parameters editor (step 2): HART master, PROFINET interface and web-page
 // access data in three collapsible panels, loaded from ParGen.xml at each showing and written
-// back on OK after validation.
+// back on OK after validation. A file changed on disk since the showing is overwritten only
+// when the user agrees; kept, it leaves the window open with the user's values.
 class TFParGen : public QDialog {
     Q_OBJECT
 
@@ -61,8 +63,9 @@ private:
     void RePosition_Object_PROFINET();
     void RePosition_Object_Web_Pages();
 
-    // FormShow: the file's values (or the defaults) into the controls.
-    void loadFromFile();
+    // FormShow: the file's values (or the defaults) into the controls. False when the user
+    // gave up waiting for a folder that another program holds.
+    bool loadFromFile();
     void setControls(const ParGenFile& values);
 
     void On_Change() { Is_Change = true; }
@@ -75,6 +78,7 @@ private:
 
     Workspace& m_ws;
     UserMessages& m_messages;
+    EditedFile m_file;
 
     QFrame* P_Title = nullptr;
     QLabel* L_SW_Code = nullptr;

@@ -224,6 +224,10 @@ const DefaultText DefaultTexts[] = {
     {915, "Insert the User to access of Web Pages"},
     {916, "Password"},
     {917, "Insert the Password to access of Web Pages"},
+    {918, "This file has been changed since the window read it (by another program, or by a "
+          "command such as plant or restore):"},
+    {919, "Overwrite it with the values of this window? No keeps the file on disk; this window "
+          "stays open."},
     {1100, "Row Already used. Do you want to overwrite the values?"},
     {1101, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1102, "Error!!! Copy a valid row before Paste it"},
@@ -243,6 +247,7 @@ const DefaultText DefaultTexts[] = {
     {1119, "Page"},
     {1120, "%1 cannot be read: %2"},
     {1121, "\u2026 and %1 more"},
+    {1150, "Another program is working in this folder. Try again?"},
     {1200, "Definition of HART Variables List"},
     {1201, "Definition of HART Variables List"},
     {1202, "OK"},
@@ -327,6 +332,10 @@ const DefaultText DefaultTexts[] = {
     {1279, "row 101: the table holds at most 100 rows"},
     {1280, "the Device Address is empty, but the row on line %1 has one: rows below an empty Device "
            "Address are never saved"},
+    {1281, "This file has been changed since the window read it (by another program, or by a "
+           "command such as plant or restore):"},
+    {1282, "Overwrite it with the rows of this window? No keeps the file on disk; this window "
+           "stays open."},
     {1502, "Update Device by Ethernet (UDP)"},
     {1503, "Update Device Using the Ethernet Port"},
     {1506, "Insert the IP Address of Device"},

@@ -229,13 +229,11 @@ void TFBoot::Btn_UpdateClick() {
         m_ws.IP_Address_Device = job.ipAddress;
         m_ws.Last_Update_Option = job.option;
         m_ws.Last_Read_Back = job.readBack;
-        const FileOutcome written = writeJob(job);
-        if (written) {
+        if (FileMessages::run(m_messages, m_ws.Lang_Texts, [&] { return writeJob(job); })) {
             const ProgramRun::UpdaterCommand updater =
                 ProgramRun::updaterCommand(m_ws.Path_Program, m_ws.shippedUpdater);
             startProgram(updater.program, updater.parameters, false);
-        } else
-            FileMessages::showError(m_messages, m_ws.Lang_Texts, written);
+        }
     } else if (ping_res() == 2) {
         m_messages.warning(m_ws.Lang_Texts[1536]);
     } else {

@@ -73,6 +73,8 @@ private slots:
     void okSavesOrStaysOpen();
     void loadFailureShowsReasonAndEmptyTable();
     void fullDiskKeepsWindowAndFile();
+    void changedOnDiskAsksBeforeOverwriting_data();
+    void changedOnDiskAsksBeforeOverwriting();
     void folderInPlaceOfTheFile();
     void destroyedWithOpenEditor();
     void mainWindowStep3();
@@ -699,6 +701,47 @@ void TestHartVariablesWindow::fullDiskKeepsWindowAndFile() {
                          "\nNo space left on device"});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
+}
+
+void TestHartVariablesWindow::changedOnDiskAsksBeforeOverwriting_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("kept (the default)") << false;
+    QTest::newRow("overwritten") << true;
+}
+
+// A plant or restore run rewrote the table while the window was open: OK says so, and only Yes
+// writes over it. Kept, the window stays open with the user's rows.
+void TestHartVariablesWindow::changedOnDiskAsksBeforeOverwriting() {
+    QFETCH(bool, overwrite);
+    openActive();
+    grid()->setCurrentIndex(cell(1, Table::ColMnemonic));
+    Typing::intoFocus(QStringLiteral("mine"));
+    pressEnter();
+    QCOMPARE(m_window->editor().table().row(1).mnemonic, QStringLiteral("mine"));
+
+    HartVariableTable theirs;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, theirs));
+    theirs.row(2).mnemonic = QStringLiteral("theirs");
+    QVERIFY(HartVariableFile::save(m_ws->File_HART_Variables, theirs));
+    const QByteArray onDisk = TestFiles::read(m_ws->File_HART_Variables);
+
+    m_messages.answers = {overwrite};
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    QCOMPARE(m_messages.shown, QStringList{"confirm: " + m_ws->Lang_Texts[1281] + '\n' +
+                                           QDir::toNativeSeparators(m_ws->File_HART_Variables) +
+                                           '\n' + m_ws->Lang_Texts[1282]});
+    HartVariableTable saved;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved));
+    if (overwrite) {
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(saved.row(1).mnemonic, QStringLiteral("mine"));
+        QCOMPARE(saved.row(2).mnemonic, QStringLiteral("command row"));
+    } else {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->editor().table().row(1).mnemonic, QStringLiteral("mine"));
+        QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), onDisk);
+    }
 }
 
 void TestHartVariablesWindow::folderInPlaceOfTheFile() {

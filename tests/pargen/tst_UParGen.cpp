@@ -1,9 +1,11 @@
 #include "pargen/UParGen.h"
 
+#include "HeldFolder.h"
 #include "ScriptedMessages.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "Typing.h"
+#include "common/SafeSave.h"
 #include "common/Workspace.h"
 #include "pargen/CategoryPanelGroup.h"
 #include "pargen/ParGenFile.h"
@@ -46,6 +48,10 @@ private slots:
     void malformedFileKeepsPreviousValues();
     void failedSaveKeepsWindowAndFile();
     void fullDiskKeepsWindowAndFile();
+    void changedOnDiskAsksBeforeOverwriting_data();
+    void changedOnDiskAsksBeforeOverwriting();
+    void busyFolderAsksToTryAgain_data();
+    void busyFolderAsksToTryAgain();
     void unreadableFileIsReported_data();
     void unreadableFileIsReported();
     void widthSnapsBack();
@@ -104,6 +110,7 @@ void TestUParGen::init() {
 }
 
 void TestUParGen::cleanup() {
+    SafeSave::setLockWait(-1);
     m_window.reset();
     m_messages.reset();
     m_ws.reset();
@@ -543,6 +550,119 @@ void TestUParGen::fullDiskKeepsWindowAndFile() {
                                             QStringLiteral("\nNo space left on device")});
     QVERIFY(m_window->isVisible());
     QCOMPARE(TestFiles::read(filePath()), old);
+}
+
+void TestUParGen::changedOnDiskAsksBeforeOverwriting_data() {
+    QTest::addColumn<QString>(
+        "change"); // what a plant or restore run did while the window was open
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("changed, kept (the default)") << "changed" << false;
+    QTest::newRow("changed, overwritten") << "changed" << true;
+    QTest::newRow("created, kept") << "created" << false;
+    QTest::newRow("removed, overwritten") << "removed" << true;
+}
+
+// OK never writes over a file changed on disk since the window read it without asking; kept,
+// nothing is written and the window stays open with the user's values.
+void TestUParGen::changedOnDiskAsksBeforeOverwriting() {
+    QFETCH(QString, change);
+    QFETCH(bool, overwrite);
+    ParGenFile loaded;
+    loaded.setText(ParGenFile::PROFINET_NAME_STA, QStringLiteral("loaded"));
+    if (change != QLatin1String("created"))
+        writeFile(loaded);
+    showEditor();
+    replaceText(edit("E_PROFINET_IP1"), QStringLiteral("10"));
+    const ParGenFile mine = m_window->valuesFromControls();
+
+    if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(filePath()));
+    } else {
+        ParGenFile theirs;
+        theirs.setText(ParGenFile::PROFINET_NAME_STA, QStringLiteral("theirs"));
+        writeFile(theirs);
+    }
+    const QByteArray onDisk = TestFiles::read(filePath());
+    const QString question = QStringLiteral("confirm: ") + m_ws->Lang_Texts[918] + '\n' +
+                             shownPath() + '\n' + m_ws->Lang_Texts[919];
+    m_messages->answers = {overwrite};
+    click("Btn_OK");
+    QCOMPARE(m_messages->shown, QStringList{question});
+    if (overwrite) {
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        QCOMPARE(TestFiles::read(filePath()), mine.toXml());
+        return;
+    }
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->valuesFromControls(), mine);
+    QCOMPARE(TestFiles::read(filePath()), onDisk);
+
+    // The file is still not the one read: a second OK asks again.
+    m_messages->answers = {false};
+    click("Btn_OK");
+    QCOMPARE(m_messages->shown, (QStringList{question, question}));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(TestFiles::read(filePath()), onDisk);
+}
+
+void TestUParGen::busyFolderAsksToTryAgain_data() {
+    QTest::addColumn<bool>("onOk"); // else while the window opens
+    QTest::addColumn<bool>("tryAgain");
+    QTest::newRow("OK, gives up") << true << false;
+    QTest::newRow("OK, tries again") << true << true;
+    QTest::newRow("opening, gives up") << false << false;
+    QTest::newRow("opening, tries again") << false << true;
+}
+
+// Another program holds the configuration's folder (a plant run on a slow share): the window
+// waits a moment, then names the folder and asks whether to try again. Giving up writes
+// nothing; on opening, the window closes as Cancel would, since it has nothing to show.
+void TestUParGen::busyFolderAsksToTryAgain() {
+    QFETCH(bool, onOk);
+    QFETCH(bool, tryAgain);
+    ParGenFile loaded;
+    loaded.setText(ParGenFile::PROFINET_NAME_STA, QStringLiteral("loaded"));
+    writeFile(loaded);
+    SafeSave::setLockWait(100);
+    if (onOk) {
+        showEditor();
+        replaceText(edit("E_PROFINET_IP1"), QStringLiteral("10"));
+    }
+    const ParGenFile mine = m_window->valuesFromControls();
+
+    HeldFolder held(m_ws->Path_Project);
+    QVERIFY(held.held());
+    // The other program finishes while the question is open.
+    m_messages->onShown = [&](const QString&) {
+        if (tryAgain)
+            held.release();
+    };
+    m_messages->answers = {tryAgain};
+    if (onOk)
+        click("Btn_OK");
+    else
+        m_window->show();
+    QCOMPARE(m_messages->shown, QStringList{QStringLiteral("question: ") +
+                                            QDir::toNativeSeparators(m_ws->Path_Project) + '\n' +
+                                            m_ws->Lang_Texts[83] + '\n' + m_ws->Lang_Texts[1150]});
+
+    if (onOk && tryAgain) {
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(TestFiles::read(filePath()), mine.toXml());
+    } else if (onOk) {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->valuesFromControls(), mine);
+        QCOMPARE(TestFiles::read(filePath()), loaded.toXml());
+    } else if (tryAgain) {
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->valuesFromControls(), loaded);
+    } else {
+        QTRY_VERIFY(!m_window->isVisible());
+        QCOMPARE(m_window->result(), int(QDialog::Rejected));
+        QCOMPARE(TestFiles::read(filePath()), loaded.toXml());
+    }
 }
 
 void TestUParGen::unreadableFileIsReported_data() {
