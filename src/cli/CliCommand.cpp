@@ -108,6 +108,11 @@ int writeStdout(Io& io, const QByteArray& bytes) {
     return Ok;
 }
 
+QString notAnAddress(const QString& word) {
+    return word + QStringLiteral(": not an IPv4 address (four numbers 0 to 255 with dots, as "
+                                 "192.168.2.205)");
+}
+
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode) {
     const QString folder = configurationFolder(io, word, exitCode);
     if (folder.isEmpty())

@@ -104,6 +104,11 @@ int writeStdout(Io& io, const QByteArray& bytes);
 // (with *exitCode set and the failure printed) when either cannot be read.
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode);
 
+// The wrong-usage message for an argument that is no IPv4 address by the program's one rule
+// (UComon::parseIPv4): "1.2.3: not an IPv4 address (four numbers 0 to 255 with dots, as
+// 192.168.2.205)".
+QString notAnAddress(const QString& word);
+
 // What the run of a command on one of several folders printed, kept until every folder is done.
 struct FolderRun {
     QString word; // the folder as given

@@ -1,7 +1,5 @@
 #include "common/UComon.h"
 
-#include "common/NumberReader.h"
-
 namespace {
 
 const char* const VarNames[9] = {
@@ -257,21 +255,49 @@ int Get_HART_Retry_Limit_Index(const QString& text) {
     return 0;
 }
 
-bool Check_IP_Address(const QString& text, QStringList* parts) {
-    if (text.isEmpty())
-        return false;
-    const QStringList split = text.split(QLatin1Char('.'));
-    if (split.size() != 4)
-        return false;
-    QStringList trimmed;
-    for (const QString& part : split) {
-        const auto value = NumberReader::readInt32(part.trimmed());
-        if (!value || *value < 0 || *value > 255)
+bool parseIPv4(const QString& text, quint8 octets[4]) {
+    quint8 read[4] = {};
+    int part = 0;
+    int digits = 0;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            if (digits == 0 || part == 3)
+                return false;
+            read[part++] = quint8(value);
+            digits = 0;
+            value = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits < 3) {
+            value = value * 10 + (c.unicode() - '0');
+            if (value > 255)
+                return false;
+            ++digits;
+        } else {
             return false;
-        trimmed << part.trimmed();
+        }
     }
+    if (digits == 0 || part != 3)
+        return false;
+    read[3] = quint8(value);
+    for (int i = 0; i < 4; ++i)
+        octets[i] = read[i];
+    return true;
+}
+
+std::optional<quint32> ipv4Address(const QString& text) {
+    quint8 octets[4];
+    if (!parseIPv4(text, octets))
+        return std::nullopt;
+    return quint32(octets[0]) << 24 | quint32(octets[1]) << 16 | quint32(octets[2]) << 8 |
+           quint32(octets[3]);
+}
+
+bool Check_IP_Address(const QString& text, QStringList* parts) {
+    quint8 octets[4];
+    if (!parseIPv4(text, octets))
+        return false;
     if (parts)
-        *parts = trimmed;
+        *parts = text.split(QLatin1Char('.'));
     return true;
 }
 
