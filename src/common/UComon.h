@@ -36,6 +36,17 @@ std::optional<quint32> ipv4Address(const QString& text);
 // "192.168.002.205" -> true and parts {"192","168","002","205"}; anything else -> false.
 bool Check_IP_Address(const QString& text, QStringList* parts = nullptr);
 
+// Whether the character hides or turns text where it is shown: a bidirectional control (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) or a zero-width character (U+200B to
+// U+200D, U+2060, U+FEFF). The terminal (quorvin-cli) and the reports show these visibly.
+bool isHiddenCharacter(char16_t c);
+
+// A name the file system holds in bytes that are no UTF-8 is read with U+FFFD in their place,
+// so the path read leads nowhere. For such a path, where the first part that is not there is
+// listed by its folder under a name that is no UTF-8: the path as given with that part's bytes
+// that are no UTF-8 written as \xNN ("plant/M\xFCller/bin"). An empty text for any other path.
+QString undecodableName(const QString& path);
+
 // Device-variable code -> name. Codes 242 to 250 have names and are listed; every other code
 // gives its decimal number and is not listed.
 QString Get_HART_Var_Name(int code, bool* listed = nullptr);

@@ -76,6 +76,8 @@ void TestHartCsvCli::initTestCase() {
 
 void TestHartCsvCli::init() {
     m_dir = std::make_unique<QTemporaryDir>();
+    // The configuration folder, as New leaves it.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
 }
 
 void TestHartCsvCli::exportCsv() {
