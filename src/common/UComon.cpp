@@ -355,6 +355,20 @@ bool isUtf8(const QByteArray& bytes) {
 
 } // namespace
 
+QStringList undecodableFolders(const QString& folder) {
+    QStringList names;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(folder.toStdU16String(), failure), end;
+         !failure && it != end; it.increment(failure)) {
+        std::error_code kind;
+        const std::optional<QByteArray> raw = nameBytes(it->path().filename());
+        if (raw && !isUtf8(*raw) && it->is_directory(kind))
+            names << escapedBytes(*raw);
+    }
+    names.sort();
+    return names;
+}
+
 bool isHiddenCharacter(char16_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 ||

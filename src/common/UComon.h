@@ -47,6 +47,10 @@ bool isHiddenCharacter(char16_t c);
 // that are no UTF-8 written as \xNN ("plant/M\xFCller/bin"). An empty text for any other path.
 QString undecodableName(const QString& path);
 
+// The sub-folders of folder whose names are not valid UTF-8, which no path read as text can
+// open: each as its name with \xNN for the bytes that are no UTF-8 ("M\xFCller").
+QStringList undecodableFolders(const QString& folder);
+
 // Device-variable code -> name. Codes 242 to 250 have names and are listed; every other code
 // gives its decimal number and is not listed.
 QString Get_HART_Var_Name(int code, bool* listed = nullptr);

@@ -243,6 +243,7 @@ const DefaultText DefaultTexts[] = {
     {1119, "Page"},
     {1120, "%1 cannot be read: %2"},
     {1121, "\u2026 and %1 more"},
+    {1122, "the folder's name is not valid UTF-8; rename the folder so that it can be read"},
     {1200, "Definition of HART Variables List"},
     {1201, "Definition of HART Variables List"},
     {1202, "OK"},
