@@ -84,9 +84,9 @@ int checkOne(Cli::Io& io, const QString& word, bool all) {
     const QString hart = QLatin1String(HartVariableTable::FileName);
     HartVariableTable table;
     int ignoredRows = 0;
-    // A table that cannot be read has had its line above.
     const FileOutcome loaded =
         HartVariableFile::load(ConfigurationFolder(folder).hartVariables(), table, &ignoredRows);
+    // A file that cannot be read is reported above; only a loaded table has rows to count.
     if (loaded && ignoredRows > 0)
         io.out << hart << ": warning: " << HartVariableRules::ignoredRowsWarning(ignoredRows)
                << "\n";

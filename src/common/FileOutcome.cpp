@@ -75,6 +75,13 @@ FileOutcome FileOutcome::cannotWrite(const QString& path, int systemError, const
     return outcome;
 }
 
+FileOutcome FileOutcome::busy(const QString& folder, int waitMs) {
+    FileOutcome outcome(Busy, folder);
+    outcome.m_systemError = EBUSY;
+    outcome.m_limit = waitMs;
+    return outcome;
+}
+
 QString FileOutcome::reason() const {
     switch (m_what) {
     case Done:
@@ -86,6 +93,9 @@ QString FileOutcome::reason() const {
                              : QStringLiteral("not a regular file");
     case TooLarge:
         return m_detail.isEmpty() ? QStringLiteral("larger than ") + sizeText(m_limit) : m_detail;
+    case Busy:
+        return QStringLiteral("in use by another program (its lock was not free within %1 s)")
+            .arg((m_limit + 999) / 1000);
     case Malformed:
         if (m_line > 0 && m_column > 0)
             return QStringLiteral("%1 (line %2, column %3)")

@@ -104,7 +104,10 @@ private:
 
         // Fixed values and the two device addresses, as every build writes them.
         ConfigurationImage reference;
-        reference.compileXml(std::nullopt, std::nullopt);
+        // The defaults alone always compile.
+        [[maybe_unused]] const FileOutcome compiled =
+            reference.compileXml(std::nullopt, std::nullopt);
+        Q_ASSERT(compiled.ok());
         const QByteArray fixed = reference.bank1();
         m_emptyBlock = fixed;
         struct Field {
@@ -446,11 +449,10 @@ FileOutcome readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank
     const QDir dir(banksOf(folder));
     QByteArray* const targets[] = {&bank1, &bank2};
     const char* const names[] = {BankLayout::Bank1FileName, BankLayout::Bank2FileName};
-    for (const char* name : names) {
-        const FileOutcome settled = SafeSave::settle(dir.filePath(QLatin1String(name)));
-        if (!settled)
-            return settled;
-    }
+    // Both banks are read in one settled state of their folder, under its lock.
+    const SafeSave::Settled settled(dir.absolutePath());
+    if (!settled.outcome())
+        return settled.outcome();
     for (int i = 0; i < 2; ++i) {
         const QString path = dir.filePath(QLatin1String(names[i]));
         // Larger than any bank the builder can write: not a bank file.
