@@ -1,6 +1,6 @@
 // Time of the HART table's CSV import and export against loading and writing the same table as
 // HART_Variables.xml, measured in the same run: a full table (100 command rows, 500 Params
-// characters, a quoted Mnemonic), and the largest file the import reads (8 MiB, long quoted
+// characters, a quoted Mnemonic), and the largest file the import reads (8 MB, long quoted
 // Mnemonics with line breaks).
 // Run: build/bin/bench_hart_csv [runs]
 #include "../BenchCheck.h"
@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     std::printf("median of %d runs\n", runs);
     measure("full table", fullTable(40), runs);
-    // About 8 MiB of CSV: 100 Mnemonics of about 68,000 characters each.
+    // About 8 MB of CSV: 100 Mnemonics of about 68,000 characters each.
     measure("largest file", fullTable(68000), std::max(1, runs / 3));
     return 0;
 }

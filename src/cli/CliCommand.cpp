@@ -1,4 +1,7 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
+#include "common/SystemError.h"
+#include "common/UComon.h"
 #include "image/BankDecoder.h"
 #include "texts/ULanguage.h"
 
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -88,28 +93,119 @@ int fail(Io& io, const FileOutcome& outcome) {
     return fail(io, outcome.message());
 }
 
-QString configurationFolder(Io& io, const QString& word, int* exitCode) {
+StdoutDevice::StdoutDevice() {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+StdoutDevice& StdoutDevice::instance() {
+    static StdoutDevice device;
+    return device;
+}
+
+qint64 StdoutDevice::readData(char*, qint64) {
+    return -1;
+}
+
+qint64 StdoutDevice::writeData(const char* data, qint64 size) {
+    if (m_failure)
+        return -1;
+    errno = 0;
+    if (std::fwrite(data, 1, size_t(size), stdout) != size_t(size) || std::fflush(stdout) != 0) {
+        m_failure = errno ? errno : EIO;
+        return -1;
+    }
+    return size;
+}
+
+int StdoutDevice::failure() {
+    if (!m_failure) {
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            m_failure = errno ? errno : EIO;
+    }
+    return m_failure;
+}
+
+bool StdoutDevice::reportFailure(QTextStream& err) {
+    const int error = failure();
+    if (error && !m_reported) {
+        printFailure(err, QStringLiteral("stdout: ") + SystemError::text(error));
+        m_reported = true;
+    }
+    return error != 0;
+}
+
+namespace {
+
+QString withoutTrailingSeparators(const QString& word) {
     QString folder = QDir::fromNativeSeparators(word);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        *exitCode = fail(io, QDir::toNativeSeparators(word) +
-                                 QStringLiteral(": no such configuration folder"));
+    return folder;
+}
+
+// Why the folder cannot be taken, with its name first; empty when it can. A folder this user
+// cannot look into passes: what it holds cannot be known, and the readers name the file they
+// cannot read.
+QString folderFault(const QString& word, const QString& folder, bool banksToo) {
+    const QString undecodable = UComon::undecodableName(word);
+    if (!undecodable.isEmpty())
+        return undecodable + QStringLiteral(": the folder's name is not valid UTF-8 (its bytes "
+                                            "shown as \\xNN); rename the folder to use it");
+    const QString name = QDir::toNativeSeparators(word);
+    if (folder.isEmpty())
+        return name + QStringLiteral(": no such configuration folder");
+    const ConfigurationFolder configuration(folder);
+    const QString why = configuration.whyNotConfiguration();
+    if (why.isEmpty())
+        return QString();
+    const QFileInfo info(folder);
+    if (info.isDir() && (!info.isReadable() || !info.isExecutable()))
+        return QString();
+    // A folder that is there and is no configuration folder may still hold banks.
+    if (banksToo && info.isDir())
+        return BankDecoder::isBankFolder(folder)
+                   ? QString()
+                   : name + QStringLiteral(": not a configuration or bank folder (no ParGen.xml, "
+                                           "HART_Variables.xml, bin/ folder, bank1.bin or "
+                                           "bank2.bin)");
+    return name + QStringLiteral(": ") + why;
+}
+
+QString checkedFolder(Io& io, const QString& word, int* exitCode, bool banksToo) {
+    const QString folder = withoutTrailingSeparators(word);
+    const QString fault = folderFault(word, folder, banksToo);
+    if (!fault.isEmpty()) {
+        *exitCode = fail(io, fault);
         return QString();
     }
     return folder;
 }
 
+} // namespace
+
+QString configurationFolder(Io& io, const QString& word, int* exitCode) {
+    return checkedFolder(io, word, exitCode, false);
+}
+
+QString configurationOrBankFolder(Io& io, const QString& word, int* exitCode) {
+    return checkedFolder(io, word, exitCode, true);
+}
+
 int writeStdout(Io& io, const QByteArray& bytes) {
     io.out.flush();
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        return fail(io, QStringLiteral("cannot write to stdout: ") + out.errorString());
-    return Ok;
+    StdoutDevice& out = StdoutDevice::instance();
+    out.write(bytes);
+    return out.reportFailure(io.err) ? Failed : Ok;
+}
+
+QString notAnAddress(const QString& word) {
+    return word + QStringLiteral(": not an IPv4 address (four numbers 0 to 255 with dots, as "
+                                 "192.168.2.205)");
 }
 
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode) {
-    const QString folder = configurationFolder(io, word, exitCode);
+    const QString folder = configurationOrBankFolder(io, word, exitCode);
     if (folder.isEmpty())
         return false;
     const FileOutcome read = BankDecoder::readBanks(folder, bank1, bank2);
@@ -222,14 +318,27 @@ QString severalFoldersHelp() {
         "folder fails; the others are still done.");
 }
 
+namespace {
+
+QString hex(char16_t u, int digits) {
+    return QString::number(u, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+} // namespace
+
 QString printable(const QString& text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const bool pairStart =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pairEnd = c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
         if (u < 32 || (u >= 127 && u <= 159))
-            out += QStringLiteral("\\x") +
-                   QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("\\x") + hex(u, 2);
+        else if (UComon::isHiddenCharacter(u) || (c.isSurrogate() && !pairStart && !pairEnd))
+            out += QStringLiteral("\\u") + hex(u, 4);
         else
             out += c;
     }

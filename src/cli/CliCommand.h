@@ -3,6 +3,7 @@
 #include "common/FileOutcome.h"
 
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
 
@@ -22,12 +23,40 @@ constexpr int Usage = 2;
 struct Io;
 
 // One subcommand: its name, its usage after "quorvin-cli" ("build CONFIG_DIR"), a one-line
-// summary for the help, and the function that runs it on the words after its name.
+// summary for the help, the function that runs it on the words after its name, and its exit
+// code for a failure (diff: 2, as 1 says that the folders differ).
 struct Command {
     const char* name;
     const char* syntax;
     const char* summary;
     int (*run)(const QStringList& args, Io& io);
+    int failure = Failed;
+};
+
+// The program's stdout: what io.out and writeStdout write goes to the C stream unchanged and
+// at once (flushed on every write, so a line printed is out even if the program is killed next).
+// The first write or flush that fails is kept; after it nothing more is written. The command
+// dispatcher checks it once the command is done:
+//   quorvin-cli texts >/dev/full  ->  "quorvin-cli: stdout: No space left on device", exit 1
+class StdoutDevice : public QIODevice {
+public:
+    static StdoutDevice& instance();
+
+    // Flushes the C stream; the error number of the first failure so far, 0 when none.
+    int failure();
+    // Prints "quorvin-cli: stdout: REASON" on err once, the first time it is called after a
+    // failure; true when there was one (printed now or before).
+    bool reportFailure(QTextStream& err);
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    StdoutDevice();
+
+    int m_failure = 0;
+    bool m_reported = false;
 };
 
 // Streams of one command run (both write UTF-8) and the command being run.
@@ -90,19 +119,38 @@ int fail(Io& io, const FileOutcome& outcome);
 void warn(Io& io, const QString& message);
 
 // The step every command that takes a configuration folder runs first: the folder as given,
-// with "/" separators and no trailing "/", when it is a folder. Otherwise prints
-// "quorvin-cli: DIR: no such configuration folder", sets *exitCode to Failed and returns an
-// empty text.
+// with "/" separators and no trailing "/", when it is a configuration folder
+// (ConfigurationFolder::whyNotConfiguration), or a folder whose files this user cannot look at
+// (its readers then say why). Otherwise prints one of these, sets *exitCode to Failed and
+// returns an empty text:
+//   quorvin-cli: DIR: no such configuration folder
+//   quorvin-cli: DIR: not a configuration folder (no ParGen.xml, HART_Variables.xml or bin/ folder)
+//   quorvin-cli: DIR: a loop of links, no configuration folder
+//   quorvin-cli: DIR: the folder's name is not valid UTF-8 ...   (DIR with \uFFFD for the
+//                                                                  bytes that are no text)
 QString configurationFolder(Io& io, const QString& word, int* exitCode);
 
+// The same for the commands that also take a bank folder (inspect, restore, diff): a folder
+// that holds bank1.bin or bank2.bin is taken as well; any other folder that is no
+// configuration folder is refused with
+//   quorvin-cli: DIR: not a configuration or bank folder (no ParGen.xml, HART_Variables.xml,
+//   bin/ folder, bank1.bin or bank2.bin)
+QString configurationOrBankFolder(Io& io, const QString& word, int* exitCode);
+
 // Writes bytes unchanged to stdout, after what io.out holds so far: what "-" as the output file
-// means for the commands that write one file. Returns Ok, or Failed after the failure.
+// means for the commands that write one file. Returns Ok, or Failed after
+// "quorvin-cli: stdout: REASON".
 int writeStdout(Io& io, const QByteArray& bytes);
 
 // The first step of the commands that read a device's banks (inspect, restore): the bank files
-// of a bank folder or of a configuration folder's bin/, after the folder check above. False
+// of a bank folder or of a configuration folder's bin/, after configurationOrBankFolder. False
 // (with *exitCode set and the failure printed) when either cannot be read.
 bool readBanks(Io& io, const QString& word, QByteArray& bank1, QByteArray& bank2, int* exitCode);
+
+// The wrong-usage message for an argument that is no IPv4 address by the program's one rule
+// (UComon::parseIPv4): "1.2.3: not an IPv4 address (four numbers 0 to 255 with dots, as
+// 192.168.2.205)".
+QString notAnAddress(const QString& word);
 
 // What the run of a command on one of several folders printed, kept until every folder is done.
 struct FolderRun {
@@ -153,8 +201,12 @@ struct Finding {
 };
 QList<Finding> checkAll(const QString& folder);
 
-// The text with every control character (below 32 and 127 to 159) written as \xNN, so that
-// nothing the program prints can move the cursor or change the terminal: "a\x1b[2Jb".
+// The text as the terminal shows it, with nothing hidden: every control character (below 32
+// and 127 to 159) written as \xNN, so that nothing the program prints can move the cursor or
+// change the terminal; every character that is invisible or turns the text around
+// (bidirectional controls U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069;
+// zero-width U+200B to U+200D, U+2060, U+FEFF) and every lone surrogate written as \uNNNN:
+//   a ESC [2Jb  -> a\x1B[2Jb        abc U+202E txt.exe  -> abc\u202Etxt.exe
 QString printable(const QString& text);
 
 } // namespace Cli

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/UComon.h"
 #include "image/BankDecoder.h"
 
 #include <QDir>
@@ -7,6 +8,22 @@
 
 namespace {
 
+// JSON text as the terminal shows it: JSON escapes every control character itself; the
+// characters that hide or turn text are written as \uNNNN, which JSON reads back as the same
+// characters.
+QString jsonShown(const QString& json) {
+    QString out;
+    out.reserve(json.size());
+    for (const QChar c : json) {
+        if (UComon::isHiddenCharacter(c.unicode()))
+            out += QStringLiteral("\\u") +
+                   QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int inspectOne(Cli::Io& io, const QString& word, bool json) {
     int rc = Cli::Ok;
     QByteArray bank1, bank2;
@@ -14,8 +31,7 @@ int inspectOne(Cli::Io& io, const QString& word, bool json) {
         return rc;
     const BankContents contents = BankDecoder::decode(bank1, bank2);
     if (json) {
-        // JSON escapes every control character itself.
-        io.out << QString::fromUtf8(contents.toOrderedJson());
+        io.out << jsonShown(QString::fromUtf8(contents.toOrderedJson()));
     } else {
         io.out << "ParGen.xml"
                << (contents.hasParGenFile ? "" : " (the banks were built without it)") << "\n";
@@ -43,7 +59,7 @@ int inspectOne(Cli::Io& io, const QString& word, bool json) {
 QString jsonString(const QString& text) {
     const QString array =
         QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
-    return array.mid(1, array.size() - 2);
+    return jsonShown(array.mid(1, array.size() - 2));
 }
 
 // --json with several folders: one array of the folders' objects in the order given, each with
@@ -59,7 +75,8 @@ QString jsonString(const QString& text) {
 //           "error": "plant/B: no such configuration folder"
 //       }
 //   ]
-// Failures are on stderr as well. JSON escapes control characters itself.
+// Failures are on stderr as well. JSON escapes control characters itself; the characters that
+// hide or turn text are written as \uNNNN.
 int printJsonArray(Cli::Io& io, std::vector<Cli::FolderRun> runs) {
     const QString indent(4, QLatin1Char(' '));
     QStringList objects;

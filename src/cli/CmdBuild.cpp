@@ -1,7 +1,6 @@
 #include "cli/CliCommand.h"
-#include "hart/HartVariablesFormat.h"
+#include "common/ConfigurationFolder.h"
 #include "image/USaveBincc.h"
-#include "pargen/ParGenFile.h"
 
 namespace {
 
@@ -10,14 +9,13 @@ int buildOne(Cli::Io& io, const QString& word) {
     const QString folder = Cli::configurationFolder(io, word, &rc);
     if (folder.isEmpty())
         return rc;
-    const QString in = folder + QLatin1Char('/');
+    const ConfigurationFolder configuration(folder);
     ConfigurationImage image;
     const FileOutcome built =
-        image.Compile_Banks(in + QLatin1String(ParGenFile::FileName),
-                            in + QLatin1String(HartVariablesFormat::FileName));
+        image.Compile_Banks(configuration.parGen(), configuration.hartVariables());
     if (!built)
         return Cli::fail(io, built);
-    const FileOutcome written = image.writeBanks(in + QStringLiteral("bin"));
+    const FileOutcome written = image.writeBanks(configuration.bin());
     if (!written)
         return Cli::fail(io, written);
     return Cli::Ok;

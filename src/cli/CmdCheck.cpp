@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableRules.h"
 #include "pargen/ParGenRules.h"
@@ -30,9 +31,9 @@ QList<Cli::Finding> Cli::checkAll(const QString& folder) {
     const QString parGen = QLatin1String(ParGenFile::FileName);
     const QString hart = QLatin1String(HartVariableTable::FileName);
     const ParGenRules::FileReport parGenReport =
-        ParGenRules::checkFileAll(folder + '/' + parGen, texts);
+        ParGenRules::checkFileAll(ConfigurationFolder(folder).parGen(), texts);
     const HartVariableRules::FileReport hartReport =
-        HartVariableRules::checkFileAll(folder + '/' + hart, texts);
+        HartVariableRules::checkFileAll(ConfigurationFolder(folder).hartVariables(), texts);
     QList<Finding> findings;
     const std::pair<const QString&, const QStringList&> lists[] = {{parGen, parGenReport.faults},
                                                                    {hart, hartReport.faults},
@@ -73,7 +74,7 @@ int checkOne(Cli::Io& io, const QString& word, bool all) {
     bool failed = false;
     for (const FileCheck& c : FileChecks) {
         const QString name = QLatin1String(c.fileName);
-        const QString message = c.check(folder + QLatin1Char('/') + name, texts);
+        const QString message = c.check(ConfigurationFolder::fileIn(folder, name), texts);
         if (!message.isEmpty()) {
             io.out << name << ": " << Cli::printable(message) << "\n";
             failed = true;
@@ -84,7 +85,7 @@ int checkOne(Cli::Io& io, const QString& word, bool all) {
     HartVariableTable table;
     int ignoredRows = 0;
     const FileOutcome loaded =
-        HartVariableFile::load(folder + QLatin1Char('/') + hart, table, &ignoredRows);
+        HartVariableFile::load(ConfigurationFolder(folder).hartVariables(), table, &ignoredRows);
     // A file that cannot be read is reported above; only a loaded table has rows to count.
     if (loaded && ignoredRows > 0)
         io.out << hart << ": warning: " << HartVariableRules::ignoredRowsWarning(ignoredRows)

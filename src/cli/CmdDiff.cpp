@@ -14,7 +14,7 @@ int cmdDiff(const QStringList& args, Cli::Io& io) {
     constexpr int Trouble = 2;
     QString folders[2];
     for (int i = 0; i < 2; ++i) {
-        folders[i] = Cli::configurationFolder(io, line.positional().at(i), &rc);
+        folders[i] = Cli::configurationOrBankFolder(io, line.positional().at(i), &rc);
         if (folders[i].isEmpty())
             return Trouble;
     }

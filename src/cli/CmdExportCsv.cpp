@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
 #include "common/SafeSave.h"
 #include "hart/HartCsv.h"
 #include "hart/HartVariableFile.h"
@@ -31,7 +32,7 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
     const QString folder = Cli::configurationFolder(io, words.at(0), &rc);
     if (folder.isEmpty())
         return rc;
-    const QString source = folder + QLatin1Char('/') + QLatin1String(HartVariableTable::FileName);
+    const QString source = ConfigurationFolder(folder).hartVariables();
     HartVariableTable table;
     int ignoredRows = 0;
     const FileOutcome loaded = HartVariableFile::load(source, table, &ignoredRows);
@@ -43,15 +44,8 @@ int cmdExportCsv(const QStringList& args, Cli::Io& io) {
                           .arg(ignoredRows));
     const QByteArray csv = HartCsv::write(table, separator.front());
     const QString target = words.size() > 1 ? words.at(1) : QStringLiteral("-");
-    if (target == QLatin1String("-")) {
-        io.out.flush();
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() ||
-            !out.flush()) {
-            return Cli::fail(io, QStringLiteral("cannot write to stdout: ") + out.errorString());
-        }
-        return Cli::Ok;
-    }
+    if (target == QLatin1String("-"))
+        return Cli::writeStdout(io, csv);
     const FileOutcome saved = SafeSave::write(QDir::fromNativeSeparators(target), csv);
     if (!saved)
         return Cli::fail(io, saved);

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
 #include "common/SafeSave.h"
 #include "gsdml/UProfinetXML.h"
 
@@ -19,7 +20,7 @@ int cmdGsdml(const QStringList& args, Cli::Io& io) {
     const QString configDir = Cli::configurationFolder(io, line.positional().at(0), &rc);
     if (configDir.isEmpty())
         return rc;
-    const QString parGen = configDir + QStringLiteral("/ParGen.xml");
+    const QString parGen = ConfigurationFolder(configDir).parGen();
     const QString out = line.positional().at(1);
     if (out == QLatin1String("-")) {
         ProfinetXml::GsdmlParameters parameters;

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
 #include "common/ProgramFolders.h"
 #include "hart/HartCsv.h"
 #include "hart/HartVariableFile.h"
@@ -65,7 +66,7 @@ int cmdImportCsv(const QStringList& args, Cli::Io& io) {
         return Cli::Failed;
     if (line.isSet(dryRun))
         return Cli::Ok;
-    const QString target = folder + QLatin1Char('/') + QLatin1String(HartVariableTable::FileName);
+    const QString target = ConfigurationFolder(folder).hartVariables();
     const FileOutcome saved = HartVariableFile::save(target, table);
     if (!saved)
         return Cli::fail(io, saved);

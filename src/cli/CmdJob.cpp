@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "update/IcmpEchoClient.h"
+#include "common/UComon.h"
 #include "update/UpdateJob.h"
 
 #include <QDir>
@@ -38,10 +38,8 @@ int cmdJob(const QStringList& args, Cli::Io& io) {
     const QStringList flags{QStringLiteral("0"), QStringLiteral("1")};
     if (ip.isEmpty() || !options.contains(option) || !flags.contains(readBack))
         return line.usageError();
-    if (!IcmpEchoClient::parseAddress(ip)) {
-        Cli::fail(io, QStringLiteral("\"%1\" is no IPv4 address").arg(ip));
-        return Cli::Usage;
-    }
+    if (!UComon::ipv4Address(ip))
+        return line.usageError(Cli::notAnAddress(ip));
     const QString configDir = Cli::configurationFolder(io, positional.at(0), &rc);
     if (configDir.isEmpty())
         return rc;

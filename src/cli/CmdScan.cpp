@@ -27,17 +27,6 @@ struct Converter {
     State state = Running;
 };
 
-// "192.168.2.205" -> 0xC0A802CD; false for text that is no IPv4 address.
-bool readHost(const QString& address, quint32* host) {
-    QStringList parts;
-    if (!UComon::Check_IP_Address(address, &parts))
-        return false;
-    *host = 0;
-    for (const QString& part : parts)
-        *host = (*host << 8) | quint32(NumberReader::readInt32(part, 0));
-    return true;
-}
-
 // The owner's part of the stop for every worker at once: one grace period for all of them.
 void stopAll(std::vector<Converter>& converters) {
     for (Converter& c : converters) {
@@ -92,19 +81,18 @@ int cmdScan(const QStringList& args, Cli::Io& io) {
     const int timeout = NumberReader::readInt32(line.value(timeoutOption), -1);
     if (timeout < 1 || timeout > 86400)
         return line.usageError(QStringLiteral("--timeout takes 1 to 86400 seconds"));
-    // A lone address goes to the worker as it is: one that is no address fails as a scan.
-    const bool several = addresses.size() > 1;
-    if (several) {
-        QSet<quint32> seen;
-        for (const QString& address : addresses) {
-            quint32 host = 0;
-            if (!readHost(address, &host))
-                return line.usageError(QStringLiteral("%1 is not an IPv4 address").arg(address));
-            if (seen.contains(host))
-                return line.usageError(QStringLiteral("%1 is given twice").arg(address));
-            seen.insert(host);
-        }
+    // Every address is checked before any converter is asked: one that is no address, or one
+    // given twice (also written otherwise: "10.0.0.01"), is wrong usage.
+    QSet<quint32> seen;
+    for (const QString& address : addresses) {
+        const std::optional<quint32> host = UComon::ipv4Address(address);
+        if (!host)
+            return line.usageError(Cli::notAnAddress(address));
+        if (seen.contains(*host))
+            return line.usageError(QStringLiteral("%1 is given twice").arg(address));
+        seen.insert(*host);
     }
+    const bool several = addresses.size() > 1;
 
     LangTexts texts;
     texts.Set_Default_Texts();

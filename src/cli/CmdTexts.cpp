@@ -3,8 +3,6 @@
 
 #include <QDir>
 
-#include <cstdio>
-
 namespace {
 
 int cannotRead(Cli::Io& io, const QString& path, const QString& reason) {
@@ -51,13 +49,8 @@ int cmdTexts(const QStringList& args, Cli::Io& io) {
             io.out << i << '\t' << Cli::printable(defaults.at(i)) << '\n';
         return Cli::Ok;
     }
-    if (line.isSet(lngOption)) {
-        io.out.flush();
-        const QByteArray bytes = LangTexts::defaultsAsLanguageFile();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-        return Cli::Ok;
-    }
+    if (line.isSet(lngOption))
+        return Cli::writeStdout(io, LangTexts::defaultsAsLanguageFile());
     const QString language = line.value(languageOption);
     LangTexts texts;
     texts.Set_Default_Texts();

@@ -43,7 +43,8 @@ const Cli::Command Commands[] = {
     {"restore", "restore FOLDER CONFIG_DIR [--force]",
      "Writes the configuration files that build the banks of FOLDER again.", cmdRestore},
     {"diff", "diff A B",
-     "Lists the differences between two configuration or bank folders (exit 1 when any).", cmdDiff},
+     "Lists the differences between two configuration or bank folders (exit 1 when any).", cmdDiff,
+     2},
     {"report", "report CONFIG_DIR OUT [--format pdf|html] [--language FILE] [--show-secrets]",
      "Writes the commissioning report of a configuration as OUT (.pdf or .html, or - for "
      "stdout with --format).",
@@ -83,7 +84,7 @@ QString help() {
                                  "same, 1 different, 2 error).\n");
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err, int* failure) {
     // Options before the command are the program's own; everything from the command's name on
     // belongs to the command.
     QCommandLineParser parser;
@@ -132,7 +133,20 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return Cli::Usage;
     }
     Cli::Io io{out, err, *command};
+    *failure = command->failure;
     return command->run(words, io);
+}
+
+// Runs the program's words and then checks stdout as a file is checked: when anything printed
+// could not be written, "quorvin-cli: stdout: REASON" and the failure's exit code, whatever the
+// command was.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    int failure = Cli::Failed;
+    const int rc = runCommand(arguments, out, err, &failure);
+    out.flush();
+    if (Cli::StdoutDevice::instance().reportFailure(err))
+        return rc == Cli::Usage ? rc : failure;
+    return rc;
 }
 
 } // namespace
@@ -172,7 +186,7 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setApplicationName(QStringLiteral("quorvin-cli"));
     QCoreApplication::setApplicationVersion(Quorvin::ProgramVersion);
-    QTextStream out(stdout);
+    QTextStream out(&Cli::StdoutDevice::instance());
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);

@@ -6,6 +6,22 @@
 
 #include <cerrno>
 
+namespace {
+
+// A size in the one unit of every message: MB for 1024 * 1024 bytes, KB for 1024 bytes:
+// "8 MB", "64 KB", "300 bytes".
+QString sizeText(qint64 bytes) {
+    constexpr qint64 Kilo = 1024;
+    constexpr qint64 Mega = 1024 * 1024;
+    if (bytes >= Mega && bytes % Mega == 0)
+        return QStringLiteral("%1 MB").arg(bytes / Mega);
+    if (bytes >= Kilo && bytes % Kilo == 0)
+        return QStringLiteral("%1 KB").arg(bytes / Kilo);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
 FileOutcome FileOutcome::done(const QString& path) {
     return FileOutcome(Done, path);
 }
@@ -76,8 +92,7 @@ QString FileOutcome::reason() const {
         return m_systemError ? SystemError::text(m_systemError)
                              : QStringLiteral("not a regular file");
     case TooLarge:
-        return m_detail.isEmpty() ? QStringLiteral("larger than %1 MB").arg(m_limit / (1024 * 1024))
-                                  : m_detail;
+        return m_detail.isEmpty() ? QStringLiteral("larger than ") + sizeText(m_limit) : m_detail;
     case Busy:
         return QStringLiteral("in use by another program (its lock was not free within %1 s)")
             .arg((m_limit + 999) / 1000);

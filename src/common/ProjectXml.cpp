@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cerrno>
 
 namespace ProjectXml {
@@ -122,9 +123,12 @@ FileOutcome parseDocument(const QByteArray& data, QDomDocument& doc, ChildLimit*
             break;
         }
     }
+    // The reader counts the characters read on the line: 0 where it stops before the first one
+    // (an empty file, a file that ends after a line end), which is that line's column 1.
     if (reader.hasError())
-        return FileOutcome::malformed(QString(), reader.errorString(), int(reader.lineNumber()),
-                                      int(reader.columnNumber()));
+        return FileOutcome::malformed(QString(), reader.errorString(),
+                                      int(std::max<qint64>(1, reader.lineNumber())),
+                                      int(std::max<qint64>(1, reader.columnNumber())));
     doc = builder.document();
     return FileOutcome::done();
 }

@@ -1,6 +1,11 @@
 #include "common/UComon.h"
 
-#include "common/NumberReader.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -257,22 +262,154 @@ int Get_HART_Retry_Limit_Index(const QString& text) {
     return 0;
 }
 
-bool Check_IP_Address(const QString& text, QStringList* parts) {
-    if (text.isEmpty())
-        return false;
-    const QStringList split = text.split(QLatin1Char('.'));
-    if (split.size() != 4)
-        return false;
-    QStringList trimmed;
-    for (const QString& part : split) {
-        const auto value = NumberReader::readInt32(part.trimmed());
-        if (!value || *value < 0 || *value > 255)
+bool parseIPv4(const QString& text, quint8 octets[4]) {
+    quint8 read[4] = {};
+    int part = 0;
+    int digits = 0;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            if (digits == 0 || part == 3)
+                return false;
+            read[part++] = quint8(value);
+            digits = 0;
+            value = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits < 3) {
+            value = value * 10 + (c.unicode() - '0');
+            if (value > 255)
+                return false;
+            ++digits;
+        } else {
             return false;
-        trimmed << part.trimmed();
+        }
     }
-    if (parts)
-        *parts = trimmed;
+    if (digits == 0 || part != 3)
+        return false;
+    read[3] = quint8(value);
+    for (int i = 0; i < 4; ++i)
+        octets[i] = read[i];
     return true;
+}
+
+std::optional<quint32> ipv4Address(const QString& text) {
+    quint8 octets[4];
+    if (!parseIPv4(text, octets))
+        return std::nullopt;
+    return quint32(octets[0]) << 24 | quint32(octets[1]) << 16 | quint32(octets[2]) << 8 |
+           quint32(octets[3]);
+}
+
+bool Check_IP_Address(const QString& text, QStringList* parts) {
+    quint8 octets[4];
+    if (!parseIPv4(text, octets))
+        return false;
+    if (parts)
+        *parts = text.split(QLatin1Char('.'));
+    return true;
+}
+
+namespace {
+
+// The bytes as text: UTF-8 sequences as their characters, every other byte as \xNN.
+QString escapedBytes(const QByteArray& bytes) {
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        // The longest prefix from i that is whole, valid UTF-8, at most one character long.
+        qsizetype length = 0;
+        for (qsizetype n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = decoder(bytes.mid(i, n));
+            if (!decoder.hasError() && !decoded.isEmpty()) {
+                length = n;
+                out += decoded;
+                break;
+            }
+        }
+        if (length == 0) {
+            out += QStringLiteral("\\x") + QString::number(uchar(bytes.at(i)), 16)
+                                               .toUpper()
+                                               .rightJustified(2, QLatin1Char('0'));
+            length = 1;
+        }
+        i += length;
+    }
+    return out;
+}
+
+// The bytes of a file name, as the file system holds them.
+std::optional<QByteArray> nameBytes(const std::filesystem::path& name) {
+    try {
+        const std::string bytes = name.u8string();
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    } catch (const std::exception&) {
+        return std::nullopt; // a name that is no text where names are UTF-16
+    }
+}
+
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = check.decode(bytes); // what sets hasError()
+    return !check.hasError();
+}
+
+} // namespace
+
+QStringList undecodableFolders(const QString& folder) {
+    QStringList names;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(folder.toStdU16String(), failure), end;
+         !failure && it != end; it.increment(failure)) {
+        std::error_code kind;
+        const std::optional<QByteArray> raw = nameBytes(it->path().filename());
+        if (raw && !isUtf8(*raw) && it->is_directory(kind))
+            names << escapedBytes(*raw);
+    }
+    names.sort();
+    return names;
+}
+
+bool isHiddenCharacter(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 ||
+           c == 0xFEFF;
+}
+
+QString undecodableName(const QString& path) {
+    const QChar replacement(QChar::ReplacementCharacter);
+    if (!path.contains(replacement))
+        return QString();
+    // The first part of the path that is not there, below a folder that is.
+    QString missing = QDir::fromNativeSeparators(path);
+    while (missing.size() > 1 && missing.endsWith(QLatin1Char('/')))
+        missing.chop(1);
+    for (;;) {
+        const QFileInfo info(missing);
+        if (info.exists() || info.isSymLink())
+            return QString();
+        const QString parent = info.path();
+        if (parent == missing || parent.isEmpty())
+            return QString();
+        if (QFileInfo(parent).isDir())
+            break;
+        missing = parent;
+    }
+    const QString name = QFileInfo(missing).fileName();
+    if (!name.contains(replacement))
+        return QString();
+    std::error_code failure;
+    const std::filesystem::path parent = QFileInfo(missing).path().toStdU16String();
+    const qsizetype at = missing.size() - name.size();
+    const QString given = QDir::fromNativeSeparators(path);
+    const QString rest = given.startsWith(missing) ? given.mid(missing.size()) : QString();
+    for (std::filesystem::directory_iterator it(parent, failure), end; !failure && it != end;
+         it.increment(failure)) {
+        const std::optional<QByteArray> raw = nameBytes(it->path().filename());
+        if (raw && QString::fromUtf8(*raw) == name && !isUtf8(*raw))
+            return QDir::toNativeSeparators(missing.left(at)) + escapedBytes(*raw) +
+                   QDir::toNativeSeparators(rest);
+    }
+    return QString();
 }
 
 QString Get_HART_Var_Name(int code, bool* listed) {

@@ -48,7 +48,7 @@ QByteArray write(const HartVariableTable& table, QChar separator = QLatin1Char('
 struct Fault {
     enum Reason {
         None,
-        TooLarge,       // the bound in MiB
+        TooLarge,       // the bound in MB
         MixedEncodings, // the byte ("E9"), the first line with UTF-8
         Unsavable,      // the character ("001B"), the file that cannot hold it
         UnclosedQuote,

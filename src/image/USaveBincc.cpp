@@ -13,6 +13,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -453,8 +454,12 @@ FileOutcome ConfigurationImage::writeBanks(const QString& binFolder, const QByte
         if (folder.isSymLink())
             return FileOutcome::cannotWrite(binFolder, 0,
                                             QStringLiteral("a link to a folder that is not there"));
+        if (folder.exists())
+            return FileOutcome::cannotWrite(binFolder, ENOTDIR);
+        // Only bin itself, inside a configuration folder that is there: a folder removed
+        // meanwhile stays removed (ENOENT), and no folder above is ever made.
         std::error_code failure;
-        std::filesystem::create_directories(binFolder.toStdU16String(), failure);
+        std::filesystem::create_directory(binFolder.toStdU16String(), failure);
         if (failure)
             return FileOutcome::cannotWrite(binFolder, failure.value());
     }

@@ -99,7 +99,8 @@ public:
                            const std::optional<QByteArray>& hartXml);
     QByteArray bank1() const { return Bank1_Image.left(Bank1_Length); }
     QByteArray bank2() const { return Bank2_Image.left(Bank2_Length); }
-    // Writes bank1.bin and bank2.bin into binFolder, creating the folder when missing. Both
+    // Writes bank1.bin and bank2.bin into binFolder, creating that one folder when missing
+    // (never a folder above it: ENOENT when its configuration folder is gone). Both
     // files are replaced, or neither; a failure names the file (or the folder) that failed.
     FileOutcome writeBanks(const QString& binFolder) const;
     // The same for banks built earlier.

@@ -3,6 +3,7 @@
 #include "common/ConfigurationName.h"
 #include "common/ProjectXml.h"
 #include "common/SafeSave.h"
+#include "common/UComon.h"
 #include "common/Workspace.h"
 #include "hart/HartCsv.h"
 #include "hart/HartVariableFile.h"
@@ -11,7 +12,6 @@
 #include "image/USaveBincc.h"
 #include "pargen/ParGenRules.h"
 #include "texts/ULanguage.h"
-#include "update/IcmpEchoClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +136,7 @@ private:
     // A dotted IPv4 text of the row into four fields, as the editor holds them.
     void setAddress(ParGenFile& values, ParGenFile::Field first, const QString& title,
                     const QString& text) {
-        const std::optional<quint32> address = IcmpEchoClient::parseAddress(text);
+        const std::optional<quint32> address = UComon::ipv4Address(text);
         if (!address) {
             fault(QStringLiteral("%1 \"%2\" is not a dotted IPv4 address").arg(title, text));
             return;

@@ -482,7 +482,7 @@ QByteArray CommissioningReport::pdf() const {
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-        writer.setTitle(doc.title);
+        writer.setTitle(ReportDocument::visible(doc.title));
         writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
         const DataAreaPicture area = picture();
         writeReportPages(writer, doc, area,

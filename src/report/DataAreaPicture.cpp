@@ -1,6 +1,7 @@
 #include "report/DataAreaPicture.h"
 
 #include "common/NumberReader.h"
+#include "report/ReportDocument.h"
 
 #include <QFont>
 #include <QMap>
@@ -89,7 +90,9 @@ QString DataAreaPicture::Mark::rowNumbers() const {
 
 QString DataAreaPicture::Mark::label() const {
     const QString joined = mnemonics.join(QStringLiteral(", "));
-    return rowNumbers() + (joined.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + joined);
+    return rowNumbers() + (joined.trimmed().isEmpty()
+                               ? QString()
+                               : QStringLiteral(": ") + ReportDocument::visible(joined));
 }
 
 DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows, const Legend& legend)

@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/SafeSave.h"
+#include "common/UComon.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
@@ -39,6 +40,7 @@ enum Text {
     NoConfigurations = 1118,
     Page = 1119,
     MoreFaults = 1121,
+    NameNotUtf8 = 1122,
 };
 
 // Faults listed in a summary row; the rest are counted.
@@ -66,6 +68,17 @@ QStringList PlantDossier::configurations(const QString& projectsDir) {
         .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
+QList<CommissioningReport::Overview> PlantDossier::unreadableNames() const {
+    QList<CommissioningReport::Overview> overviews;
+    for (const QString& name : UComon::undecodableFolders(m_dir)) {
+        CommissioningReport::Overview o;
+        o.name = name;
+        o.faults << m_texts[NameNotUtf8];
+        overviews << o;
+    }
+    return overviews;
+}
+
 CommissioningReport PlantDossier::collect(const QString& name) const {
     CommissioningReport report;
     report.when = when;
@@ -85,7 +98,7 @@ ReportDocument PlantDossier::section(const CommissioningReport& report) const {
 }
 
 ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& overviews,
-                                   const QList<int>& pages) const {
+                                   int sheets, const QList<int>& pages) const {
     const LangTexts& t = m_texts;
     ReportDocument doc;
     doc.add(ReportBlock::Title, t[DossierTitle]);
@@ -125,7 +138,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
                         o.enabledRules < 0 ? Unknown : QString::number(o.enabledRules), image,
                         faults.isEmpty() ? t[NoFaults] : faults.join(QChar(QChar::LineSeparator))});
         if (html)
-            summary.links << sectionId(i);
+            summary.links << (i < sheets ? sectionId(i) : QString());
     }
     doc.addTable(summary);
 
@@ -134,7 +147,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
     contents.columns << ReportTable::Column{t[Configuration], 0, false};
     if (!html)
         contents.columns << ReportTable::Column{t[Page], 0, false};
-    for (int i = 0; i < overviews.size(); ++i) {
+    for (int i = 0; i < sheets; ++i) {
         if (html) {
             contents.addRow({overviews.at(i).name});
             contents.links << sectionId(i);
@@ -162,13 +175,15 @@ QByteArray PlantDossier::html() const {
         sections += section(report).body(report.picture().svg()).toUtf8();
         sections += "</section>\n";
     }
+    overviews += unreadableNames();
     const QString title = m_options.name.isEmpty()
                               ? m_texts[DossierTitle]
                               : m_texts[DossierTitle] + QStringLiteral(": ") + m_options.name;
     return ReportDocument::pageHead(
                CommissioningReport::languageTag(m_options.languageName, m_texts), title,
                QLatin1String(DossierStyle)) +
-           front(overviews, {}).body(QString()).toUtf8() + sections + ReportDocument::pageEnd();
+           front(overviews, int(names.size()), {}).body(QString()).toUtf8() + sections +
+           ReportDocument::pageEnd();
 }
 
 QByteArray PlantDossier::pdf() const {
@@ -178,7 +193,8 @@ QByteArray PlantDossier::pdf() const {
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-        writer.setTitle(m_texts[DossierTitle] + QStringLiteral(": ") + m_options.name);
+        writer.setTitle(
+            ReportDocument::visible(m_texts[DossierTitle] + QStringLiteral(": ") + m_options.name));
         writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
         ReportPageWriter pages(writer);
 
@@ -194,6 +210,8 @@ QByteArray PlantDossier::pdf() const {
             overviews << reports.back().overview();
             counts << pages.count(section(reports.back()));
         }
+        const int sheets = int(names.size());
+        overviews += unreadableNames();
         // The contents' page numbers depend on how many pages the front part takes.
         auto starts = [&counts](int frontPages) {
             QList<int> first;
@@ -206,7 +224,7 @@ QByteArray PlantDossier::pdf() const {
         };
         int frontPages = 1;
         for (int round = 0; round < MostContentsRounds; ++round) {
-            const int laidOut = pages.count(front(overviews, starts(frontPages)));
+            const int laidOut = pages.count(front(overviews, sheets, starts(frontPages)));
             if (laidOut == frontPages)
                 break;
             frontPages = laidOut;
@@ -217,7 +235,7 @@ QByteArray PlantDossier::pdf() const {
 
         int first = 1;
         const auto numbered = [&](int page, int) { return footer(first + page - 1, total); };
-        first += pages.paint(front(overviews, starts(frontPages)), nullptr, numbered);
+        first += pages.paint(front(overviews, sheets, starts(frontPages)), nullptr, numbered);
         for (const CommissioningReport& report : reports) {
             const DataAreaPicture picture = report.picture();
             first += pages.paint(section(report), &picture, numbered);

@@ -47,10 +47,14 @@ public:
 private:
     // Gathers the configuration's sheet; its overview says when a file cannot be read.
     CommissioningReport collect(const QString& name) const;
+    // The sub-folders whose names are not valid UTF-8, which cannot be opened: a summary row
+    // each, the name with \xNN for its bytes that are no text, and why; no sheet.
+    QList<CommissioningReport::Overview> unreadableNames() const;
     ReportDocument section(const CommissioningReport& report) const;
-    // Title, summary and contents; pages: where each section starts (none in HTML, whose
-    // contents link to the sections).
-    ReportDocument front(const QList<CommissioningReport::Overview>& overviews,
+    // Title, summary and contents; the first sheets overviews have a sheet, the others only
+    // their summary row; pages: where each section starts (none in HTML, whose contents link
+    // to the sections).
+    ReportDocument front(const QList<CommissioningReport::Overview>& overviews, int sheets,
                          const QList<int>& pages) const;
     QString footer(int page, int pages) const;
 

@@ -1,5 +1,7 @@
 #include "report/ReportDocument.h"
 
+#include "common/UComon.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -23,8 +25,9 @@ const char* const Style =
     "p.line { margin: 1pt 0; }\n"
     "p.note { color: #555; }\n";
 
+// Every text of the HTML page: shown visibly, then escaped.
 QString esc(const QString& text) {
-    return text.toHtmlEscaped();
+    return ReportDocument::visible(text).toHtmlEscaped();
 }
 
 // A column title that breaks only between its words, also where a browser would break after
@@ -85,6 +88,19 @@ QString table(const ReportTable& t) {
 }
 
 } // namespace
+
+QString ReportDocument::visible(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (UComon::isHiddenCharacter(c.unicode()))
+            out += QStringLiteral("<U+%1>").arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            out += c;
+    }
+    return out;
+}
 
 QString ReportDocument::fill(const QString& text, const QStringList& values) {
     QString out;

@@ -61,6 +61,12 @@ struct ReportDocument {
                                const QString& style = QString());
     static QByteArray pageEnd();
 
+    // The text as the report shows it: every character that hides or turns text
+    // (UComon::isHiddenCharacter) written visibly, so that no name is disguised:
+    //   "abc" U+202E "fdp.exe" -> "abc<U+202E>fdp.exe"
+    // Everything the HTML page and the PDF pages print passes through it.
+    static QString visible(const QString& text);
+
     // text with %1, %2, ... replaced by values in one pass; what is put in is never read again:
     //   fill("%1 of %2", {"%2", "5"}) -> "%2 of 5"
     static QString fill(const QString& text, const QStringList& values);

@@ -80,7 +80,7 @@ struct TextBox {
 TextBox layoutText(const QString& text, const QFont& f, QPaintDevice* device, double width,
                    QTextOption::WrapMode wrap) {
     TextBox box;
-    box.layout = std::make_unique<QTextLayout>(text, f, device);
+    box.layout = std::make_unique<QTextLayout>(ReportDocument::visible(text), f, device);
     QTextOption option;
     option.setWrapMode(wrap);
     box.layout->setTextOption(option);
@@ -529,7 +529,8 @@ int ReportPageWriter::paint(const ReportDocument& doc, const DataAreaPicture* pi
         m_painter.setFont(font(Family, FooterSize));
         m_painter.setPen(FooterInk);
         m_painter.drawText(QRectF(0, area.height(), area.width(), FooterHeight * dpi / 72),
-                           int(Qt::AlignBottom | Qt::AlignHCenter), footer(p + 1, count));
+                           int(Qt::AlignBottom | Qt::AlignHCenter),
+                           ReportDocument::visible(footer(p + 1, count)));
     }
     return count;
 }

@@ -247,6 +247,7 @@ const DefaultText DefaultTexts[] = {
     {1119, "Page"},
     {1120, "%1 cannot be read: %2"},
     {1121, "\u2026 and %1 more"},
+    {1122, "the folder's name is not valid UTF-8; rename the folder so that it can be read"},
     {1150, "Another program is working in this folder. Try again?"},
     {1200, "Definition of HART Variables List"},
     {1201, "Definition of HART Variables List"},
@@ -315,7 +316,7 @@ const DefaultText DefaultTexts[] = {
     {1263, "CSV, semicolon (decimal-comma spreadsheets) (*.csv)"},
     {1264, "column %1 (%2): %3"},
     {1265, "column %1: %2"},
-    {1266, "the file is larger than %1 MiB; a table of 100 rows is far smaller"},
+    {1266, "the file is larger than %1 MB; a table of 100 rows is far smaller"},
     {1267, "the byte 0x%1 is not UTF-8, but line %2 is: the file mixes two encodings; save it all "
            "as UTF-8 or all as Windows-1252"},
     {1268, "the character U+%1 cannot be saved in %2"},

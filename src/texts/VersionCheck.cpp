@@ -156,7 +156,7 @@ VersionCheck::Answer VersionCheck::fetch() const {
         received += socket.readAll();
         if (received.size() > MaxAnswerBytes) {
             finish(failed(
-                QStringLiteral("the answer is larger than %1 KiB").arg(MaxAnswerBytes / 1024)));
+                QStringLiteral("the answer is larger than %1 KB").arg(MaxAnswerBytes / 1024)));
             return;
         }
         const Parsed now = parseAnswer(received, closed);

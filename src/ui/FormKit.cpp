@@ -1,5 +1,7 @@
 #include "ui/FormKit.h"
 
+#include "common/UComon.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -84,19 +86,6 @@ private:
     QLineEdit* m_boxes[4] = {};
 };
 
-// A part of a dotted address: one to three decimal digits, at most 255; -1 otherwise.
-int addressPart(const QString& text) {
-    if (text.isEmpty() || text.size() > 3)
-        return -1;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 255 ? value : -1;
-}
-
 } // namespace
 
 namespace FormKit {
@@ -162,16 +151,12 @@ void setEnterButton(QDialog* dialog, QPushButton* ok) {
 }
 
 QStringList dottedAddressParts(const QString& text) {
-    const QStringList split = text.trimmed().split(QLatin1Char('.'));
-    if (split.size() != 4)
+    quint8 octets[4];
+    if (!UComon::parseIPv4(text.trimmed(), octets))
         return {};
     QStringList parts;
-    for (const QString& part : split) {
-        const int value = addressPart(part.trimmed());
-        if (value < 0)
-            return {};
-        parts << QString::number(value);
-    }
+    for (const quint8 octet : octets)
+        parts << QString::number(octet);
     return parts;
 }
 

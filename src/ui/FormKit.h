@@ -59,11 +59,12 @@ void focusAndSelectAll(QLineEdit* box);
 // Enter itself, so Enter on Cancel cancels.
 void setEnterButton(QDialog* dialog, QPushButton* ok);
 
-// The four parts of a dotted IPv4 address, each 0 to 255 in one to three decimal digits, with
-// blanks around the text and around each part ignored; empty when text is no such address.
-//   "192.168.7.9" -> {"192", "168", "7", "9"}      " 10 . 0.0.1\n" -> {"10", "0", "0", "1"}
+// The four parts of a pasted IPv4 address, in decimal without leading zeros; empty when the
+// text is no address. The blanks and line end a copied line brings around the address are
+// dropped; the address itself follows the program's one rule (UComon::parseIPv4).
+//   "192.168.7.9" -> {"192", "168", "7", "9"}      "10.0.0.1\n" -> {"10", "0", "0", "1"}
 //   "010.1.1.1"   -> {"10", "1", "1", "1"}
-//   "1.2.3", "1.2.3.256", "1.2.3.4.5", "1..2.3", "0x1.2.3.4", "+1.2.3.4" -> {}
+//   "1.2.3", "1.2.3.256", "1.2.3.4.5", "1..2.3", "10 . 0.0.1", "0x1.2.3.4", "+1.2.3.4" -> {}
 QStringList dottedAddressParts(const QString& text);
 
 // A row of four boxes for the parts of an IPv4 address: a dotted address pasted into the

@@ -1,7 +1,8 @@
 #include "update/IcmpEchoClient.h"
 
+#include "common/UComon.h"
+
 #include <QRandomGenerator>
-#include <QStringList>
 
 IcmpEchoClient::IcmpEchoClient(int payloadSize, int receiveTimeoutMs)
     : m_payloadSize(payloadSize), m_receiveTimeoutMs(receiveTimeoutMs),
@@ -23,24 +24,7 @@ bool IcmpEchoClient::ping(const QString& host, const ReplyHandler& onReply, QStr
 }
 
 std::optional<quint32> IcmpEchoClient::parseAddress(const QString& host) {
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 address = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        int value = 0;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        if (value > 255)
-            return std::nullopt;
-        address = (address << 8) | quint32(value);
-    }
-    return address;
+    return UComon::ipv4Address(host);
 }
 
 QByteArray IcmpEchoClient::payload() const {

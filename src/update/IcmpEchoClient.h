@@ -27,9 +27,8 @@ public:
     bool ping(const QString& host, const ReplyHandler& onReply, QString* error) override;
     void settle() override;
 
-    // A dotted IPv4 address of four decimal parts 0-255, leading zeros allowed, nothing else:
-    // "192.168.2.205" -> 0xC0A802CD, "010.0.0.1" -> 0x0A000001,
-    // "1.2.3", "1.2.3.256", " 1.2.3.4", "$C0.0.0.1", "host.example" -> none.
+    // The program's one IPv4 rule (UComon::parseIPv4): "192.168.2.205" -> 0xC0A802CD,
+    // "010.0.0.1" -> 0x0A000001; "1.2.3", "1.2.3.256", " 1.2.3.4", "$C0.0.0.1" -> none.
     static std::optional<quint32> parseAddress(const QString& host);
 
     // Whether this process may send echo requests (on Linux: open an ICMP socket of either

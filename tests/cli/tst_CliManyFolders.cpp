@@ -93,7 +93,7 @@ void TestCliManyFolders::severalFolders_data() {
         << "B: ParGen.xml: Error PROFINET!! IP Address 1 must be between 0 and 255\n"
            "bad: ParGen.xml: Opening and ending tag mismatch. (line 2, column 30)\n"
         << missing;
-    QTest::newRow("check, all sound") << QStringList{"check", "A", "banks"} << 0 << ""
+    QTest::newRow("check, all sound") << QStringList{"check", "A", "A"} << 0 << ""
                                       << "";
     QTest::newRow("check --all")
         << QStringList{"check", "A", "bad", "--all"} << 1

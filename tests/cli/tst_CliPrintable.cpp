@@ -6,12 +6,16 @@
 
 // Whatever the files and arguments hold, quorvin-cli prints no raw control character: texts,
 // names and echoed arguments show them as \xNN, so TAB and LF keep their meaning in the output.
+// Nor does it print a character that hides or turns text (bidirectional controls, zero-width
+// characters): those are shown as \uNNNN, so that a name is seen as it is.
 class TestCliPrintable : public QObject {
     Q_OBJECT
 private slots:
     void textsEscapesControlCharacters();
     void echoedNamesAreEscaped_data();
     void echoedNamesAreEscaped();
+    void hiddenCharactersAreShown_data();
+    void hiddenCharactersAreShown();
 
 private:
     struct Run {
@@ -19,13 +23,17 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList& args);
-    // The first character below 32 (TAB and LF aside) or from 127 to 159, or -1.
+    static Run run(const QStringList& args, const QString& workingDirectory = QString());
+    // The first character below 32 (TAB and LF aside), from 127 to 159, or one that hides or
+    // turns text; or -1.
     static int rawControl(const QString& text);
 };
 
-TestCliPrintable::Run TestCliPrintable::run(const QStringList& args) {
-    const CliRun::Result result = CliRun::run(args);
+TestCliPrintable::Run TestCliPrintable::run(const QStringList& args,
+                                            const QString& workingDirectory) {
+    CliRun::Options options;
+    options.workingDirectory = workingDirectory;
+    const CliRun::Result result = CliRun::run(args, options);
     Run r;
     if (!result.finished)
         return r;
@@ -39,6 +47,10 @@ int TestCliPrintable::rawControl(const QString& text) {
     for (QChar c : text) {
         const ushort u = c.unicode();
         if ((u < 32 && u != '\t' && u != '\n') || (u >= 127 && u <= 159))
+            return u;
+        if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069) || (u >= 0x200B && u <= 0x200D) || u == 0x2060 ||
+            u == 0xFEFF)
             return u;
     }
     return -1;
@@ -97,6 +109,49 @@ void TestCliPrintable::echoedNamesAreEscaped() {
     escaped.replace(QLatin1Char('\x1B'), QLatin1String("\\x1B"));
     escaped.replace(QLatin1Char('\x07'), QLatin1String("\\x07"));
     QVERIFY2(r.err.contains(escaped), qPrintable(r.err));
+}
+
+void TestCliPrintable::hiddenCharactersAreShown_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown"); // in what the command prints
+    // The name reads "invoice-fdp.exe" on a terminal that obeys U+202E.
+    QTest::newRow("build, missing folder") << "build"
+                                           << "invoice-\\u202Eexe.pdf";
+    QTest::newRow("check --all, station name") << "check --all"
+                                               << "station name \"pump\\u202Eab\\u200B\"";
+    QTest::newRow("check --all, several folders") << "check --all two"
+                                                  << "pump\\u2066\\uFEFF: ParGen.xml: ";
+    QTest::newRow("plant, new configuration") << "plant"
+                                              << "pump\\u200D2\tcreated";
+}
+
+void TestCliPrintable::hiddenCharactersAreShown() {
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QStringList args;
+    if (command == QLatin1String("build")) {
+        args << command << dir.filePath(QStringLiteral("invoice-\u202Eexe.pdf"));
+    } else if (command.startsWith(QLatin1String("check"))) {
+        QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("pump\u2066\uFEFF/ParGen.xml")),
+                                 "<Par_Gen><PROFINET_NAME_STA>pump\xE2\x80\xAE"
+                                 "ab\xE2\x80\x8B</PROFINET_NAME_STA></Par_Gen>"));
+        args << QStringLiteral("check") << QStringLiteral("--all")
+             << QStringLiteral("pump\u2066\uFEFF");
+        if (command.endsWith(QLatin1String("two")))
+            args << QStringLiteral("pump\u2066\uFEFF");
+    } else {
+        QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("inventory.csv")),
+                                 "Name,Station Name,IP Address,Subnet Mask,Gateway\n"
+                                 "pump\xE2\x80\x8D"
+                                 "2,pump-2,192.168.0.2,255.255.255.0,\n"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("projects")));
+        args << command << QStringLiteral("projects") << QStringLiteral("inventory.csv");
+    }
+    const Run r = run(args, dir.path());
+    QCOMPARE(rawControl(r.out), -1);
+    QCOMPARE(rawControl(r.err), -1);
+    QVERIFY2((r.out + r.err).contains(shown), qPrintable(r.out + r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliPrintable)

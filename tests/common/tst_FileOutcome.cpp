@@ -32,6 +32,9 @@ void TestFileOutcome::message_data() {
                             << int(FileOutcome::NotRegularFile) << "Is a directory";
     QTest::newRow("too large") << FileOutcome::tooLarge(path, 64 * 1024 * 1024)
                                << int(FileOutcome::TooLarge) << "larger than 64 MB";
+    // One unit for sizes: MB and KB of 1024.
+    QTest::newRow("too large, below a MB") << FileOutcome::tooLarge(path, 64 * 1024)
+                                           << int(FileOutcome::TooLarge) << "larger than 64 KB";
     QTest::newRow("too large, own detail")
         << FileOutcome::tooLarge(path, 8192,
                                  QStringLiteral("the HART bank would exceed 8192 bytes"))

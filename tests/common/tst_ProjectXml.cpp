@@ -16,6 +16,7 @@ private slots:
     void indentationIsNotContent();
     void childText_data();
     void childText();
+    void parseErrorHasPosition_data();
     void parseErrorHasPosition();
     void builderWritesExactBytes();
     void nestingLimit();
@@ -90,15 +91,30 @@ void TestProjectXml::childText() {
         QCOMPARE(*value, text);
 }
 
+void TestProjectXml::parseErrorHasPosition_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("tag mismatch") << QByteArray("<r>\n<a>1</b></r>")
+                                  << "Opening and ending tag mismatch. (line 2, column 8)";
+    // Where the reader stops before the first character of a line: that line's column 1.
+    QTest::newRow("empty file") << QByteArray() << "Premature end of document. (line 1, column 1)";
+    QTest::newRow("ends after a line end")
+        << QByteArray("<r>\n") << "Premature end of document. (line 2, column 1)";
+    QTest::newRow("ends inside a tag")
+        << QByteArray("<HART") << "Premature end of document. (line 1, column 5)";
+}
+
 void TestProjectXml::parseErrorHasPosition() {
-    // A fault leaves the document as it was and has no path: the caller names the file.
+    // Every fault has its line and column; it leaves the document as it was and has no path:
+    // the caller names the file.
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
     QDomDocument doc;
     QVERIFY(ProjectXml::parseDocument("<old/>", doc));
-    const FileOutcome parsed = ProjectXml::parseDocument("<r>\n<a>1</b></r>", doc);
+    const FileOutcome parsed = ProjectXml::parseDocument(xml, doc);
     QCOMPARE(parsed.what(), FileOutcome::Malformed);
-    QCOMPARE(parsed.detail(), QStringLiteral("Opening and ending tag mismatch."));
-    QCOMPARE(parsed.line(), 2);
-    QCOMPARE(parsed.column(), 8);
+    QCOMPARE(parsed.reason(), reason);
+    QVERIFY(parsed.line() > 0 && parsed.column() > 0);
     QVERIFY(parsed.path().isEmpty());
     QCOMPARE(ProjectXml::root(doc).tagName(), QStringLiteral("old"));
 }

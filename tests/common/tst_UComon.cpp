@@ -49,24 +49,71 @@ void TestUComon::retryLimit() {
     QCOMPARE(UComon::Get_HART_Retry_Limit_Index(text), index);
 }
 
+// The one IPv4 rule of the program: every command and window that takes an address uses it.
 void TestUComon::ipAddress_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("plain") << "192.168.2.205" << true;
-    QTest::newRow("blanks around parts") << " 10. 0 .0.1" << true;
-    QTest::newRow("three parts") << "192.168.2" << false;
-    QTest::newRow("five parts") << "1.2.3.4.5" << false;
-    QTest::newRow("above 255") << "192.168.2.256" << false;
-    QTest::newRow("negative") << "192.168.-1.2" << false;
-    QTest::newRow("letters") << "a.b.c.d" << false;
-    QTest::newRow("empty part") << "1..2.3" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<QString>("octets"); // the four parts as read; empty when refused
+    QTest::newRow("plain") << "192.168.2.205"
+                           << "192 168 2 205";
+    QTest::newRow("limits") << "0.0.0.255"
+                            << "0 0 0 255";
+    QTest::newRow("leading zeros are decimal") << "010.001.000.009"
+                                               << "10 1 0 9";
+    QTest::newRow("three digits at most") << "0001.2.3.4"
+                                          << "";
+    QTest::newRow("above 255") << "192.168.2.256"
+                               << "";
+    QTest::newRow("three parts") << "192.168.2"
+                                 << "";
+    QTest::newRow("short form") << "127.1"
+                                << "";
+    QTest::newRow("five parts") << "1.2.3.4.5"
+                                << "";
+    QTest::newRow("empty part") << "1..2.3"
+                                << "";
+    QTest::newRow("trailing dot") << "1.2.3.4."
+                                  << "";
+    QTest::newRow("blank before") << " 1.2.3.4"
+                                  << "";
+    QTest::newRow("blanks around parts") << "10. 0 .0.1"
+                                         << "";
+    QTest::newRow("line end") << "1.2.3.4\n"
+                              << "";
+    QTest::newRow("dollar hexadecimal") << "$7F.0.0.1"
+                                        << "";
+    QTest::newRow("0x hexadecimal") << "0x7F.0.0.1"
+                                    << "";
+    QTest::newRow("sign") << "+1.2.3.4"
+                          << "";
+    QTest::newRow("negative") << "192.168.-1.2"
+                              << "";
+    QTest::newRow("letters") << "a.b.c.d"
+                             << "";
+    QTest::newRow("other digits") << QStringLiteral("\u0661.2.3.4") << ""; // ARABIC-INDIC ONE
+    QTest::newRow("full-width digit") << QStringLiteral("\uFF11.2.3.4") << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestUComon::ipAddress() {
     QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(UComon::Check_IP_Address(text), valid);
+    QFETCH(QString, octets);
+    quint8 read[4] = {7, 7, 7, 7};
+    const bool valid = UComon::parseIPv4(text, read);
+    QCOMPARE(valid, !octets.isEmpty());
+    const QString shown =
+        QStringLiteral("%1 %2 %3 %4").arg(read[0]).arg(read[1]).arg(read[2]).arg(read[3]);
+    QCOMPARE(shown, valid ? octets : QStringLiteral("7 7 7 7")); // untouched when refused
+    // The other forms of the same rule.
+    const std::optional<quint32> address = UComon::ipv4Address(text);
+    QCOMPARE(address.has_value(), valid);
+    if (valid)
+        QCOMPARE(*address,
+                 quint32(read[0]) << 24 | quint32(read[1]) << 16 | quint32(read[2]) << 8 | read[3]);
+    QStringList parts;
+    QCOMPARE(UComon::Check_IP_Address(text, &parts), valid);
+    if (valid) // the parts as written
+        QCOMPARE(parts, text.split(QLatin1Char('.')));
 }
 
 void TestUComon::codeTables() {

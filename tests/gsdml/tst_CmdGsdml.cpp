@@ -28,8 +28,8 @@ void TestCmdGsdml::gsdmlWritesTheFile() {
     QCOMPARE(TestFiles::read(out),
              TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml"))));
 
-    // A configuration folder without ParGen.xml uses the fallbacks.
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty"))));
+    // A configuration folder without ParGen.xml (as New leaves it) uses the fallbacks.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty/bin"))));
     QCOMPARE(
         CliRun::run({QStringLiteral("gsdml"), dir.filePath(QStringLiteral("empty")), out}).exitCode,
         0);

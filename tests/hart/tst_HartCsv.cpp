@@ -444,7 +444,7 @@ void TestHartCsv::importReadsFiles() {
     QCOMPARE(read.what(), FileOutcome::TooLarge);
     QCOMPARE(read.message(),
              QDir::toNativeSeparators(dir.filePath("huge.csv")) +
-                 ": the file is larger than 8 MiB; a table of 100 rows is far smaller");
+                 ": the file is larger than 8 MB; a table of 100 rows is far smaller");
     HartCsv::Reader reader;
     QCOMPARE(reader.readFile(dir.filePath("huge.csv"), table).what(), FileOutcome::TooLarge);
     QCOMPARE(HartCsv::inLanguage(read, reader.fault(), m_deutsch).message(),

@@ -76,6 +76,8 @@ void TestHartCsvCli::initTestCase() {
 
 void TestHartCsvCli::init() {
     m_dir = std::make_unique<QTemporaryDir>();
+    // The configuration folder, as New leaves it.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
 }
 
 void TestHartCsvCli::exportCsv() {
@@ -356,7 +358,7 @@ void TestHartCsvCli::importFileFailures_data() {
                                      << "Is a directory";
     QTest::newRow("CSV too large")
         << "large"
-        << "the file is larger than 8 MiB; a table of 100 rows is far smaller";
+        << "the file is larger than 8 MB; a table of 100 rows is far smaller";
     QTest::newRow("configuration folder not writable") << "no permission"
                                                        << "Permission denied";
 }

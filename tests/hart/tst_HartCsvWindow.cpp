@@ -340,7 +340,7 @@ void TestHartCsvWindow::importFaultsInTheUsersLanguage_data() {
                                          << "riga 3: la riga ha 1 campo invece di 12";
     QTest::newRow("Deutsch, too large")
         << "Deutsch" << QByteArray("large")
-        << "die Datei ist größer als 8 MiB; eine Tabelle mit 100 Zeilen ist viel kleiner";
+        << "die Datei ist größer als 8 MB; eine Tabelle mit 100 Zeilen ist viel kleiner";
     QTest::newRow("Italiano, a folder") << "Italiano" << QByteArray("folder") << "È una cartella";
     QTest::newRow("English, as quorvin-cli says it")
         << "English" << QByteArray(Titles + row + "Y,0x7,6,Var,1,,8,N,N,None,50,b,c\n")

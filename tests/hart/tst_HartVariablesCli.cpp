@@ -50,6 +50,7 @@ void TestHartVariablesCli::check() {
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin")))); // a configuration, also empty
     const QString hartFile = dir.filePath(QStringLiteral("HART_Variables.xml"));
     if (!hart.isNull())
         QVERIFY(TestFiles::write(hartFile, hart));

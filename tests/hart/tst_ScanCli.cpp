@@ -32,6 +32,7 @@ private slots:
     void printsTheResultRows();
     void escapesControlCharactersAndSkipsUnlistedVariables();
     void failedScanExitsWithOne();
+    void rowsThatCannotBeWrittenFail();
     void unfinishedScanGivesUpAtTheTimeout_data();
     void unfinishedScanGivesUpAtTheTimeout();
     void severalConvertersAtOnce();
@@ -87,6 +88,25 @@ void TestScanCli::failedScanExitsWithOne() {
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY(r.err.endsWith(QLatin1String("Search Finish with Errors\n")));
+}
+
+// stdout is checked as a file is: rows that cannot be written fail the scan.
+void TestScanCli::rowsThatCannotBeWrittenFail() {
+#ifdef Q_OS_WIN
+    QSKIP("no /dev/full on Windows");
+#endif
+    ScanSimProcess sim;
+    QVERIFY2(sim.start({}), qPrintable(sim.output()));
+    CliRun::Options options;
+    options.prepare = [](QProcess& process) {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    };
+    const CliRun::Result r = CliRun::run(
+        {"scan", "127.0.0.1", "--port", QString::number(sim.port), "--devices", "5"}, options);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.errText().endsWith(
+                 QLatin1String("Search Finish\nquorvin-cli: stdout: No space left on device\n")),
+             qPrintable(r.errText()));
 }
 
 void TestScanCli::unfinishedScanGivesUpAtTheTimeout_data() {

@@ -28,6 +28,7 @@ private slots:
     void rebuildStartsFromScratch();
     void hartBankMustFitItsBuffer();
     void saveCreatesBinFolder();
+    void saveMakesNoConfigurationFolder();
     void saveFailureNamesFileAndReason_data();
     void saveFailureNamesFileAndReason();
 
@@ -364,6 +365,18 @@ void TestUSaveBincc::saveCreatesBinFolder() {
     QCOMPARE(QFileInfo(bin() + QStringLiteral("/bank2.bin")).size(), 36 + 2 * 76 + 3);
     QCOMPARE(QDir(bin()).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}));
+}
+
+// Only bin/ itself is made: a configuration folder that is gone (removed while a build ran)
+// stays gone.
+void TestUSaveBincc::saveMakesNoConfigurationFolder() {
+    const QString gone = m_dir->filePath(QStringLiteral("gone"));
+    const FileOutcome written =
+        ConfigurationImage::writeBanks(gone + QStringLiteral("/bin"), QByteArray(2048, '\0'), "x");
+    QCOMPARE(written.what(), FileOutcome::CannotWrite);
+    QCOMPARE(written.message(), QDir::toNativeSeparators(gone + QStringLiteral("/bin")) +
+                                    QStringLiteral(": No such file or directory"));
+    QVERIFY(!QFileInfo::exists(gone));
 }
 
 // A bank that cannot be written is reported with the file and the system's reason; the

@@ -73,6 +73,7 @@ void TestCheckCommand::check() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin")))); // a configuration, also empty
     if (!file.isNull())
         QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("ParGen.xml")), file));
     const Run run = cli({QStringLiteral("check"), dir.path()});

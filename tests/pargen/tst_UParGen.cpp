@@ -313,8 +313,10 @@ void TestUParGen::pasteAnAddressIntoARow_data() {
                                 << QStringList{"192", "168", "7", "9"};
     QTest::newRow("mask, context menu")
         << "SM" << true << "255.255.255.0" << QStringList{"255", "255", "255", "0"};
-    QTest::newRow("gateway, blanks and line end") << "GAT" << false << " 10 . 0.0.1\n"
-                                                  << QStringList{"10", "0", "0", "1"};
+    QTest::newRow("gateway, a copied line") << "GAT" << false << " 10.0.0.1\n"
+                                            << QStringList{"10", "0", "0", "1"};
+    QTest::newRow("blanks inside")
+        << "GAT" << false << "10 . 0.0.1" << QStringList{"10 . 0.0.1"} + rest;
     QTest::newRow("leading zeros")
         << "IP" << false << "010.001.000.009" << QStringList{"10", "1", "0", "9"};
     QTest::newRow("three parts") << "IP" << false << "192.168.7" << QStringList{"192.168.7"} + rest;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 // The plant dossier: its summary, contents and sections in HTML and PDF, in one language, and
 // the plant-report command.
 class TestPlantDossier : public QObject {
@@ -22,6 +24,7 @@ private slots:
     void pdf();
     void command_data();
     void command();
+    void nameNotUtf8IsListed();
 
 private:
     QString projects() const { return m_dir.filePath(QStringLiteral("PROJECTS")); }
@@ -301,6 +304,39 @@ void TestPlantDossier::command() {
     } else if (args.size() > 1 && !args.at(1).endsWith(QLatin1String("folder.pdf"))) {
         QVERIFY(!QFileInfo::exists(args.at(1)));
     }
+}
+
+// A configuration folder whose name is not valid UTF-8 cannot be opened: it is listed in the
+// summary with its name escaped and why, not left out.
+void TestPlantDossier::nameNotUtf8IsListed() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps every file name as UTF-16 text");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::write(dir.filePath(QStringLiteral("good/ParGen.xml")), parGen(7, "good")));
+    // Removed here: QTemporaryDir cannot remove a name that is no UTF-8.
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() {
+            std::error_code failure;
+            std::filesystem::remove(path, failure);
+        }
+    } odd{std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / "M\xFCller"};
+    std::error_code failure;
+    std::filesystem::create_directory(odd.path, failure);
+    if (failure)
+        QSKIP("the file system here takes no names that are not UTF-8");
+    const LangTexts texts = shippedTexts(QStringLiteral("English"));
+    PlantDossier dossier(dir.path(), texts);
+    const QString why = texts[1122];
+    const QString html = QString::fromUtf8(dossier.html());
+    QVERIFY2(html.contains(QStringLiteral("Configurations</td><td>2</td>")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("<tr><td>M\\xFCller</td>")), qPrintable(html));
+    QVERIFY2(html.contains(why.toHtmlEscaped()), qPrintable(html));
+    QCOMPARE(html.count(QStringLiteral("<section ")), 1);
+    const QString pdf = PdfText::pdfPages(dossier.pdf()).join(QLatin1Char('|'));
+    QVERIFY2(pdf.contains(QStringLiteral("M\\xFCller")), qPrintable(pdf));
+    QVERIFY2(pdf.contains(why.left(20)), qPrintable(pdf));
 }
 
 QTEST_MAIN(TestPlantDossier)

@@ -34,6 +34,7 @@ private slots:
     void pdfAndHtmlFiles();
     void valuesArePrintedLiterally_data();
     void valuesArePrintedLiterally();
+    void hiddenCharactersAreShown();
     void command_data();
     void command();
     void commandLanguageAndSecrets_data();
@@ -474,6 +475,43 @@ void TestReport::valuesArePrintedLiterally() {
     QVERIFY2(pages[1].contains(QLatin1String("more than one rowOutside the data area: Row 4: "
                                              "Position 1500")),
              qPrintable(pages[1]));
+}
+
+// A character that hides or turns text is shown as <U+XXXX> wherever a value is printed, in the
+// HTML (page, tables, picture) and in the PDF (pages, footers): no name is disguised.
+void TestReport::hiddenCharactersAreShown() {
+    const QString folder = m_dir->filePath(QStringLiteral("invoice\u202Efdp.exe"));
+    QVERIFY(TestFiles::write(folder + "/ParGen.xml",
+                             QByteArray(ParGen).replace("gw&amp;1", "gw\xE2\x80\x8B"
+                                                                    "1")));
+    QVERIFY(TestFiles::write(folder + "/HART_Variables.xml",
+                             rules(6).replace("M1 &lt;x&gt;", "PV\xE2\x81\xA6"
+                                                              "x")));
+    CommissioningReport report;
+    QVERIFY(report.collect(folder, m_texts));
+    const QString name = QStringLiteral("invoice<U+202E>fdp.exe");
+
+    const QString page = QString::fromUtf8(report.html());
+    for (const QString& part :
+         {"<title>Commissioning report: " + name.toHtmlEscaped() + "</title>",
+          "Configuration</td><td>" + name.toHtmlEscaped() + "</td>",
+          QStringLiteral("Name of Station</td><td>gw&lt;U+200B&gt;1</td>"),
+          QStringLiteral("<td>PV&lt;U+2066&gt;x</td></tr>"),
+          QStringLiteral("<title>Position 10 - 1, 2: PV&lt;U+2066&gt;x, M2 &lt;x&gt;</title>")})
+        QVERIFY2(page.contains(part), qPrintable(part));
+    for (const QChar hidden : {u'\u202E', u'\u200B', u'\u2066'})
+        QVERIFY(!page.contains(hidden));
+
+    const QStringList pages = pdfPages(report.pdf());
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(pages[0].contains("Configuration" + name), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains(QLatin1String("Name of Stationgw<U+200B>1")), qPrintable(pages[0]));
+    QVERIFY2(pages[2].contains(QLatin1String("PV<U+2066>x")), qPrintable(pages[2]));
+    for (const QString& text : pages) {
+        QVERIFY2(text.contains(name + QStringLiteral(" - page ")), qPrintable(text.right(60)));
+        for (const QChar hidden : {u'\u202E', u'\u200B', u'\u2066'})
+            QVERIFY(!text.contains(hidden));
+    }
 }
 
 void TestReport::command_data() {

@@ -211,7 +211,7 @@ private slots:
             << "the connection closed before the answer was complete";
         QTest::newRow("oversized answer")
             << int(Answers) << okAnswer(QByteArray(100000, ' ') + "VER. 1.002") << 1 << ""
-            << "the answer is larger than 64 KiB";
+            << "the answer is larger than 64 KB";
         QTest::newRow("empty body") << int(Answers) << okAnswer(" \r\n") << 1 << ""
                                     << "the answer is empty";
         QTest::newRow("invalid version") << int(Answers) << okAnswer("VER. 10.01") << 1 << ""

@@ -109,8 +109,9 @@ void TestUBoot::fillsAddressBoxes_data() {
                                            << "" << stored;
     QTest::newRow("boxes start at 0") << "10.1.2"
                                       << "" << initial;
-    QTest::newRow("parts are trimmed") << ""
-                                       << " 10. 1 .2 .3 " << QStringList{"10", "1", "2", "3"};
+    // The program's one IPv4 rule: blanks make no address.
+    QTest::newRow("blanks are no address") << ""
+                                           << " 10. 1 .2 .3 " << initial;
     QTest::newRow("leading zeros stay")
         << ""
         << "192.168.002.010" << QStringList{"192", "168", "002", "010"};

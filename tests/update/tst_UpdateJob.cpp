@@ -64,7 +64,7 @@ void TestUpdateJob::cliJob() {
     QFETCH(bool, readBack);
     QTemporaryDir dir;
     const QString config = dir.path() + QStringLiteral("/PROJECTS/Plant A");
-    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/bin"))); // as New leaves it
     QString err;
     QCOMPARE(runCli({QStringLiteral("job"), config, dir.path(), QStringLiteral("--ip"),
                      QStringLiteral("192.168.002.205"), QStringLiteral("--option"),
@@ -100,7 +100,7 @@ void TestUpdateJob::cliUsage() {
     QTemporaryDir dir;
     const QString config = dir.path() + QStringLiteral("/PROJECTS/Plant A");
     if (configExists)
-        QVERIFY(QDir().mkpath(config));
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/bin"))); // as New leaves it
     QString err;
     QCOMPARE(runCli(QStringList{QStringLiteral("job"), config, dir.path()} + options, &err),
              exitCode);
@@ -133,7 +133,7 @@ void TestUpdateJob::unwritableJobKeepsOldFile() {
     QCOMPARE(TestFiles::read(path), QByteArray("old job"));
 
     // The command line reports the same and fails.
-    QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/Plant")));
+    QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/Plant/bin"))); // as New leaves it
     QString err;
     QCOMPARE(runCli({QStringLiteral("job"), dir.path() + QStringLiteral("/Plant"), dir.path(),
                      QStringLiteral("--ip"), QStringLiteral("1.2.3.4")},
