@@ -139,6 +139,8 @@ private:
 };
 
 const QLatin1String JournalName(".pair-journal");
+const QLatin1String LinkRefusal("a link in the place of a configuration file, which is saved "
+                                "only where it stands");
 // A journal names two renames; anything much longer is not one of ours.
 constexpr qint64 JournalLimit = 4096;
 
@@ -396,6 +398,10 @@ QString folderOf(const QString& path) {
 } // namespace
 
 FileOutcome write(const QString& path, const QByteArray& bytes) {
+    // A configuration's files are replaced only where they stand: a link in their place (in a
+    // folder from elsewhere) would lead the save outside the folder.
+    if (isPairName(QFileInfo(path).fileName()) && QFileInfo(path).isSymLink())
+        return FileOutcome::cannotWrite(path, 0, LinkRefusal);
     Staged file(path);
     const FolderLock lock(folderOf(path));
     if (!lock.outcome())
@@ -429,8 +435,7 @@ FileOutcome writePair(const QString& path1, const std::optional<QByteArray>& byt
     const QString name2 = QFileInfo(path2).fileName();
     for (const QString& path : {path1, path2}) {
         if (QFileInfo(path).isSymLink())
-            return FileOutcome::cannotWrite(
-                path, 0, QStringLiteral("a link in the place of a file that is saved as a pair"));
+            return FileOutcome::cannotWrite(path, 0, LinkRefusal);
     }
     if (QFileInfo(path2).absolutePath() != folder || pairOf(name1) < 0 ||
         pairOf(name1) != pairOf(name2) || name1 == name2)

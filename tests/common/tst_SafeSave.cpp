@@ -302,6 +302,20 @@ void TestSafeSave::followsLink() {
     QVERIFY(SafeSave::write(link, "new"));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(TestFiles::read(real), QByteArray("new"));
+
+    // A configuration file that is a link (to a file outside a received folder) is not written
+    // through, alone or as a pair.
+    const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(QFile::link(real, parGen));
+    for (const FileOutcome& refused :
+         {SafeSave::write(parGen, "over"),
+          SafeSave::writePair(parGen, QByteArray("over"),
+                              dir.filePath(QStringLiteral("HART_Variables.xml")),
+                              QByteArray("h"))}) {
+        QCOMPARE(refused.what(), FileOutcome::CannotWrite);
+        QCOMPARE(refused.path(), parGen);
+    }
+    QCOMPARE(TestFiles::read(real), QByteArray("new"));
 }
 
 // A pipe or device in the file's place is refused, not replaced, and opening it cannot hang.
