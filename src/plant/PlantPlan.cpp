@@ -384,10 +384,12 @@ struct Locks {
     }
 };
 
-// Makes one folder; 0 or the POSIX error.
-int makeFolder(const QString& path) {
+// Makes one folder; 0 or the POSIX error. *made tells whether this call made it (another
+// program may have made it a moment before).
+int makeFolder(const QString& path, bool* made) {
     std::error_code failure;
-    std::filesystem::create_directory(std::filesystem::path(path.toStdU16String()), failure);
+    *made =
+        std::filesystem::create_directory(std::filesystem::path(path.toStdU16String()), failure);
     return failure ? failure.default_error_condition().value() : 0;
 }
 
@@ -520,20 +522,21 @@ QList<Finding> write(const Configuration& planned, Change* change) {
     const ConfigurationFolder f(c.folder);
     bool madeFolder = false;
     if (!present(f.path())) {
-        if (const int error = makeFolder(f.path())) {
+        if (const int error = makeFolder(f.path(), &madeFolder)) {
             sink.fault(FileOutcome::cannotWrite(f.path(), error).message());
             return faults;
         }
-        madeFolder = true;
     }
     Locks locks;
+    // What this run made of the folder goes again when it fails (only while it is empty).
+    bool madeBin = false;
     const auto undoFolder = [&] {
         locks.bin.reset();
         locks.folder.reset();
-        if (madeFolder) {
+        if (madeBin)
             QDir().rmdir(f.bin());
+        if (madeFolder)
             QDir().rmdir(f.path());
-        }
     };
     if (!locks.take(f, sink) || !decide(c, englishTexts(), sink) || !checkWritable(c, sink)) {
         undoFolder();
@@ -560,7 +563,7 @@ QList<Finding> write(const Configuration& planned, Change* change) {
         return faults;
     FileOutcome saved = FileOutcome::done();
     if (!QFileInfo(f.bin()).isDir()) {
-        if (const int error = makeFolder(f.bin()))
+        if (const int error = makeFolder(f.bin(), &madeBin))
             saved = FileOutcome::cannotWrite(f.bin(), error);
     }
     if (saved && !locks.take(f, sink))
