@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace PlantPlan {

@@ -31,6 +31,7 @@ private slots:
     void failureWhileWritingKeepsTheConfigurationWhole();
     void rerunAfterAKillGivesTheUninterruptedFiles_data();
     void rerunAfterAKillGivesTheUninterruptedFiles();
+    void dryRunLeavesWhatAKilledSaveLeft();
     void eachRowIsPrintedWhenItIsDone();
     void twoRunsTogetherLeaveBanksOfTheirFiles();
     void updateKeepsWhatTheRowDoesNotName();
@@ -544,6 +545,26 @@ void TestPlant::rerunAfterAKillGivesTheUninterruptedFiles() {
     QCOMPARE(tree(projects()), uninterrupted);
     QCOMPARE(again.outText(), QStringLiteral("Pump 1\t%1\nTank 7\t%1\n").arg(change));
     QCOMPARE(again.exitCode, 0);
+}
+
+void TestPlant::dryRunLeavesWhatAKilledSaveLeft() {
+    QVERIFY(TestFiles::write(inventory(), Titles + "Pump 1,pump-1,10.0.0.1,255.0.0.0,,\n"));
+    QCOMPARE(plant().exitCode, 0);
+    const auto done = tree(projects());
+    const QString folder = projects() + QStringLiteral("/Pump 1");
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/.ParGen.xml.1a2b3c4d.tmp"), "<Par_Gen/>"));
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/bin/.bank2.bin.0a1b2c3d.tmp"), "half"));
+    const auto leftBehind = tree(projects());
+
+    const CliRun::Result dry = plant({QStringLiteral("--dry-run")});
+    QCOMPARE(dry.outText(), QStringLiteral("Pump 1\tunchanged\n"));
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(tree(projects()), leftBehind);
+    // A run settles the folders it works in, also when nothing else changes.
+    const CliRun::Result real = plant();
+    QCOMPARE(real.outText(), QStringLiteral("Pump 1\tunchanged\n"));
+    QCOMPARE(real.exitCode, 0);
+    QCOMPARE(tree(projects()), done);
 }
 
 void TestPlant::eachRowIsPrintedWhenItIsDone() {
