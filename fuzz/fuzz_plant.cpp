@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     for (const PlantPlan::Configuration& c : plan.configurations) {
         FUZZ_CHECK(c.change == PlantPlan::Change::Created, "nothing exists there");
         FUZZ_CHECK(c.bank1.size() == 2048, "a parameter block of 2048 bytes");
-        FUZZ_CHECK(!made.contains(c.name.toCaseFolded()), "one configuration per name");
-        made.insert(c.name.toCaseFolded());
+        FUZZ_CHECK(!made.contains(c.row.name.toCaseFolded()), "one configuration per name");
+        made.insert(c.row.name.toCaseFolded());
     }
     for (const PlantPlan::Finding& f : plan.findings)
         FUZZ_CHECK(!f.message.isEmpty() && !f.file.isEmpty(), "a finding says where and what");

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/SafeSave.h"
 #include "pargen/ParGenFile.h"
 #include "plant/PlantInventory.h"
 #include "plant/PlantPlan.h"
@@ -7,9 +8,11 @@
 #include <QFileInfo>
 
 // plant PROJECTS_DIR INVENTORY.csv [--template CONFIG_DIR] [--dry-run]: creates or updates one
-// configuration per inventory row. Every row is checked first; on any fault one
-// "FILE:LINE: MESSAGE" line per fault on stdout, exit 1 and nothing written. Then
-// "NAME<TAB>created|updated|unchanged" per row; an unchanged configuration is not touched.
+// configuration per inventory row. Every row is checked first, against what stands on disk;
+// on any fault one "FILE:LINE: MESSAGE" line per fault on stdout, exit 1 and nothing written.
+// Then each row is written, with its folder locked, and "NAME<TAB>created|updated|unchanged"
+// printed as soon as it is done; an unchanged configuration is not touched. A failure while
+// writing stops the run: "quorvin-cli: INVENTORY:LINE: MESSAGE", exit 1.
 int cmdPlant(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption templateOption(
@@ -20,7 +23,8 @@ int cmdPlant(const QStringList& args, Cli::Io& io) {
         QStringLiteral("CONFIG_DIR"));
     const QCommandLineOption dryRun(
         QStringLiteral("dry-run"),
-        QStringLiteral("Checks every row and prints what would be done; writes nothing."));
+        QStringLiteral("Checks every row and prints what would be done; writes nothing, not "
+                       "even the clean-up of a run that was killed."));
     line.addOption(templateOption);
     line.addOption(dryRun);
     line.addPositional(QStringLiteral("PROJECTS_DIR"),
@@ -34,6 +38,9 @@ int cmdPlant(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
+    // Nothing is written until every row is checked: a folder a killed save left is not even
+    // settled before then (and never with --dry-run).
+    SafeSave::setDryRun(true);
     const QStringList words = line.positional();
     const QString projects = QDir::fromNativeSeparators(words.at(0));
     if (!QFileInfo(projects).isDir())
@@ -64,14 +71,21 @@ int cmdPlant(const QStringList& args, Cli::Io& io) {
         (finding.warning ? io.err : io.out) << Cli::printable(finding.text()) << "\n";
     if (plan.failed())
         return Cli::Failed;
+    SafeSave::setDryRun(line.isSet(dryRun));
     for (const PlantPlan::Configuration& configuration : plan.configurations) {
+        PlantPlan::Change change = configuration.change;
         if (!line.isSet(dryRun)) {
-            const FileOutcome written = PlantPlan::write(configuration);
-            if (!written)
-                return Cli::fail(io, written);
+            const QList<PlantPlan::Finding> faults = PlantPlan::write(configuration, &change);
+            if (!faults.isEmpty()) {
+                for (qsizetype i = 0; i + 1 < faults.size(); ++i)
+                    Cli::printFailure(io.err, faults.at(i).text());
+                return Cli::fail(io, faults.last().text());
+            }
         }
-        io.out << Cli::printable(configuration.name) << "\t"
-               << PlantPlan::changeWord(configuration.change) << "\n";
+        // Out at once, so that a run that is stopped shows what it finished.
+        io.out << Cli::printable(configuration.row.name) << "\t" << PlantPlan::changeWord(change)
+               << "\n";
+        io.out.flush();
     }
     return Cli::Ok;
 }

@@ -13,6 +13,30 @@ FileOutcome fault(int line, const QString& detail) {
     return FileOutcome::malformed(QString(), detail, line);
 }
 
+// A fault of the CSV dialect in the inventory's own words: its column titles, and no file of a
+// configuration for a character it refuses.
+//   column 2, U+0001 -> "column 2 (Station Name): the character U+0001 cannot be used in a
+//                        plant inventory"
+QString inInventoryWords(const HartCsv::Fault& csvFault) {
+    QString reason;
+    if (csvFault.reason == HartCsv::Fault::Unsavable) {
+        reason = QStringLiteral("the character U+") + csvFault.values.value(0) +
+                 QStringLiteral(" cannot be used in a plant inventory");
+    } else {
+        HartCsv::Fault bare = csvFault;
+        bare.column = 0;
+        reason = HartCsv::describe(bare);
+    }
+    const int column = csvFault.column;
+    if (column < 1)
+        return reason;
+    const QString title = column <= titles().size()
+                              ? QStringLiteral(" (") + titles().at(column - 1) + QLatin1Char(')')
+                              : QString();
+    return QStringLiteral("column ") + QString::number(column) + title + QStringLiteral(": ") +
+           reason;
+}
+
 } // namespace
 
 const QStringList& titles() {
@@ -26,7 +50,7 @@ FileOutcome read(const QByteArray& bytes, QList<PlantPlan::Row>& rows) {
     QVector<HartCsv::Record> records;
     HartCsv::Fault csvFault;
     if (!HartCsv::records(bytes, &records, &csvFault))
-        return fault(csvFault.line, HartCsv::describe(csvFault));
+        return fault(csvFault.line, inInventoryWords(csvFault));
     if (records.isEmpty())
         return fault(1, QStringLiteral("the file is empty"));
     // The titles in any letter case, with blanks around; HART Table may be left out.

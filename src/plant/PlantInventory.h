@@ -22,9 +22,11 @@ namespace PlantInventory {
 const QStringList& titles();
 
 // Reads the inventory's bytes into rows, each field trimmed. A fault of the file (its titles,
-// a line with another number of fields, an encoding fault) is Malformed with its line:
+// a line with another number of fields, an encoding fault) is Malformed with its line, worded
+// with the inventory's own column titles:
 //   line 1, "the titles must be Name,Station Name,IP Address,Subnet Mask,Gateway,HART Table"
 //   line 4, "the line has 7 fields instead of 6"
+//   line 2, "column 6 (HART Table): a quoted field is not closed"
 FileOutcome read(const QByteArray& bytes, QList<PlantPlan::Row>& rows);
 
 // The same from a file, bounded as the HART table import reads.
