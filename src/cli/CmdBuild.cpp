@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "common/ConfigurationFolder.h"
+#include "common/SafeSave.h"
 #include "image/USaveBincc.h"
 
 namespace {
@@ -10,6 +11,12 @@ int buildOne(Cli::Io& io, const QString& word) {
     if (folder.isEmpty())
         return rc;
     const ConfigurationFolder configuration(folder);
+    // The files stay as they were compiled until the banks are written: another program (a
+    // plant run) waits, so banks never come from files older than the ones beside them. The
+    // folder before its bin/, as every writer takes the two locks.
+    const SafeSave::Settled settled(configuration.path());
+    if (!settled.outcome())
+        return Cli::fail(io, settled.outcome());
     ConfigurationImage image;
     const FileOutcome built =
         image.Compile_Banks(configuration.parGen(), configuration.hartVariables());
