@@ -3,6 +3,7 @@
 // characters, a quoted Mnemonic), and the largest file the import reads (8 MiB, long quoted
 // Mnemonics with line breaks).
 // Run: build/bin/bench_hart_csv [runs]
+#include "../BenchCheck.h"
 #include "hart/HartCsv.h"
 #include "hart/HartVariableFile.h"
 
@@ -50,8 +51,9 @@ void measure(const char* name, const HartVariableTable& table, int runs) {
     const QByteArray csv = HartCsv::write(table);
     const QByteArray xml = HartVariableFile::toXml(table);
     HartVariableTable sink;
-    const double csvRead = medianMs(runs, [&] { HartCsv::read(csv, sink); });
-    const double xmlRead = medianMs(runs, [&] { HartVariableFile::loadXml(xml, sink); });
+    const double csvRead = medianMs(runs, [&] { mustSucceed(HartCsv::read(csv, sink)); });
+    const double xmlRead =
+        medianMs(runs, [&] { mustSucceed(HartVariableFile::loadXml(xml, sink)); });
     const double csvWrite = medianMs(runs, [&] { (void)HartCsv::write(table); });
     const double xmlWrite = medianMs(runs, [&] { (void)HartVariableFile::toXml(table); });
     std::printf("%s: CSV %lld bytes, XML %lld bytes\n", name, static_cast<long long>(csv.size()),

@@ -4,6 +4,7 @@
 // compared), the report as HTML and as PDF. The report is also timed for 100 everyday rows
 // (variables, a few short commands); the PDF is compared with the HTML of the same rows.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_readback [runs]
+#include "../BenchCheck.h"
 #include "hart/HartVariableFile.h"
 #include "image/BankDecoder.h"
 #include "image/USaveBincc.h"
@@ -95,25 +96,26 @@ int main(int argc, char* argv[]) {
     auto html = [&](const QString& config) {
         return medianMs(runs, [&] {
             CommissioningReport r;
-            r.collect(config, texts);
+            mustSucceed(r.collect(config, texts));
             r.html();
         });
     };
     auto pdf = [&](const QString& config) {
         return medianMs(runs, [&] {
             CommissioningReport r;
-            r.collect(config, texts);
+            mustSucceed(r.collect(config, texts));
             r.pdf();
         });
     };
     ConfigurationImage again;
     const Row rows[] = {
-        {"compile (baseline)", medianMs(runs, [&] { again.compileXml(parGen, hart); })},
+        {"compile (baseline)",
+         medianMs(runs, [&] { mustSucceed(again.compileXml(parGen, hart)); })},
         {"decode", medianMs(runs, [&] { BankDecoder::decode(bank1, bank2); })},
         {"restore check", medianMs(runs,
                                    [&] {
                                        const BankContents c = BankDecoder::decode(bank1, bank2);
-                                       again.compileXml(c.parGenXml(), c.hartXml());
+                                       mustSucceed(again.compileXml(c.parGenXml(), c.hartXml()));
                                        (void)(again.bank2() == bank2);
                                    })},
         {"report HTML", html(folder)},

@@ -3,6 +3,7 @@
 // run through the project-file reader (read and parse). Also a 1 MB file of elements nested
 // exactly as deep as allowed, read whole, and the 64 MB limit with 300,000 HART rows.
 // Run: build/bin/bench_xml [runs]
+#include "../BenchCheck.h"
 #include "common/ProjectXml.h"
 #include "hart/HartVariableFile.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     int ignored = 0;
     const double hartMs = median(std::min(runs, 3), [&] {
         HartVariableTable table;
-        HartVariableFile::load(hartPath, table, &ignored);
+        mustSucceed(HartVariableFile::load(hartPath, table, &ignored));
     });
     std::printf("HART file of %lld bytes, 300000 rows: %.0f ms (%d rows beyond 100 reported)\n",
                 qint64(rows.size()), hartMs, ignored);

@@ -83,8 +83,10 @@ int checkOne(Cli::Io& io, const QString& word, bool all) {
     const QString hart = QLatin1String(HartVariableTable::FileName);
     HartVariableTable table;
     int ignoredRows = 0;
-    HartVariableFile::load(folder + QLatin1Char('/') + hart, table, &ignoredRows);
-    if (ignoredRows > 0)
+    const FileOutcome loaded =
+        HartVariableFile::load(folder + QLatin1Char('/') + hart, table, &ignoredRows);
+    // A file that cannot be read is reported above; only a loaded table has rows to count.
+    if (loaded && ignoredRows > 0)
         io.out << hart << ": warning: " << HartVariableRules::ignoredRowsWarning(ignoredRows)
                << "\n";
     return failed ? Cli::Failed : Cli::Ok;

@@ -2,10 +2,12 @@
 #include "cli/HeadlessPlatform.h"
 #include "common/Console.h"
 #include "common/Constants.h"
+#include "common/SafeSave.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMutex>
 #include <cstdio>
 #include <memory>
 
@@ -174,7 +176,16 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+    // What a save or a read notices without failing (a recovery journal that is not run, a
+    // folder that cannot be locked) is said once. Worker threads of several folders may say it.
+    QMutex warnings;
+    SafeSave::setWarningHandler([&err, &warnings](const QString& message) {
+        const QMutexLocker locker(&warnings);
+        err << "quorvin-cli: warning: " << Cli::printable(message) << "\n";
+        err.flush();
+    });
     const int rc = run(QCoreApplication::arguments(), out, err);
+    SafeSave::setWarningHandler(nullptr);
     out.flush();
     err.flush();
     return rc;

@@ -1,5 +1,7 @@
 #include "common/ConfigurationFolder.h"
 
+#include "common/SafeSave.h"
+#include "hart/HartVariableFile.h"
 #include "hart/HartVariablesFormat.h"
 #include "image/BankLayout.h"
 #include "pargen/ParGenFile.h"
@@ -74,4 +76,18 @@ QString ConfigurationFolder::whyNotConfiguration() const {
         return QString();
     return QStringLiteral(
         "not a configuration folder (no ParGen.xml, HART_Variables.xml or bin/ folder)");
+}
+
+ConfigurationFolder::Contents ConfigurationFolder::load() const {
+    Contents contents;
+    const SafeSave::Settled settled(m_path);
+    if (!settled.outcome()) {
+        contents.parGenRead = settled.outcome();
+        contents.hartRead = settled.outcome();
+        return contents;
+    }
+    contents.parGenRead = ParGenFile::load(parGen(), contents.parGen);
+    contents.hartRead =
+        HartVariableFile::load(hartVariables(), contents.table, &contents.ignoredRows);
+    return contents;
 }

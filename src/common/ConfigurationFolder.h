@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/FileOutcome.h"
+#include "hart/HartVariableTable.h"
+#include "pargen/ParGenFile.h"
+
 #include <QString>
 
 // The layout of one configuration folder, the one place that joins its file names:
@@ -36,6 +40,18 @@ public:
     //   "/tmp" -> "not a configuration folder (no ParGen.xml, HART_Variables.xml or bin/ folder)"
     //   "/x/C" -> "no such configuration folder", "/x/loop" -> "a loop of links"
     QString whyNotConfiguration() const;
+
+    // The two files as the editors load them (a missing file: the editor's defaults, and its
+    // outcome says Missing), read in one settled state of the folder under its lock, so that
+    // no save of another program slips in between the two reads.
+    struct Contents {
+        ParGenFile parGen;
+        FileOutcome parGenRead;
+        HartVariableTable table;
+        FileOutcome hartRead;
+        int ignoredRows = 0;
+    };
+    Contents load() const;
 
 private:
     QString m_path;

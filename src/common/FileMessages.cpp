@@ -67,6 +67,8 @@ QString reason(const FileOutcome& outcome, const LangTexts& texts) {
                 .arg(outcome.line())
                 .arg(outcome.detail());
         return outcome.reason();
+    case FileOutcome::Busy:
+        return systemError(outcome, texts);
     case FileOutcome::Unreadable:
         if (outcome.isDanglingLink())
             return textOr(texts, DanglingLink, outcome.reason());

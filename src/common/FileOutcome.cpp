@@ -59,6 +59,13 @@ FileOutcome FileOutcome::cannotWrite(const QString& path, int systemError, const
     return outcome;
 }
 
+FileOutcome FileOutcome::busy(const QString& folder, int waitMs) {
+    FileOutcome outcome(Busy, folder);
+    outcome.m_systemError = EBUSY;
+    outcome.m_limit = waitMs;
+    return outcome;
+}
+
 QString FileOutcome::reason() const {
     switch (m_what) {
     case Done:
@@ -71,6 +78,9 @@ QString FileOutcome::reason() const {
     case TooLarge:
         return m_detail.isEmpty() ? QStringLiteral("larger than %1 MB").arg(m_limit / (1024 * 1024))
                                   : m_detail;
+    case Busy:
+        return QStringLiteral("in use by another program (its lock was not free within %1 s)")
+            .arg((m_limit + 999) / 1000);
     case Malformed:
         if (m_line > 0 && m_column > 0)
             return QStringLiteral("%1 (line %2, column %3)")

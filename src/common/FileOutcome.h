@@ -18,7 +18,7 @@
 //   "/x/bin/bank1.bin: No space left on device"
 // The reason is English; windows show their own language through what(), systemError() and
 // the numbers (see FileMessages).
-class FileOutcome {
+class [[nodiscard]] FileOutcome {
 public:
     enum What {
         Done,
@@ -28,6 +28,7 @@ public:
         Unreadable,     // it is there, but opening or reading it fails
         Malformed,      // read, but its content is not what the format wants
         CannotWrite,    // it could not be written; the old file is as it was
+        Busy,           // another program holds the folder's lock longer than the wait
     };
 
     FileOutcome() = default;
@@ -55,6 +56,9 @@ public:
     // A write that failed with a system error (0 with a detail for a refusal of our own).
     static FileOutcome cannotWrite(const QString& path, int systemError,
                                    const QString& detail = QString());
+
+    // The folder's lock was not free within waitMs milliseconds (EBUSY).
+    static FileOutcome busy(const QString& folder, int waitMs);
 
     bool ok() const { return m_what == Done; }
     explicit operator bool() const { return ok(); }

@@ -49,8 +49,12 @@ void prepare(const Layout& layout) {
             continue;
         // Shipped languages and flags are read with the language files' bound.
         QByteArray bytes;
-        if (ProjectXml::readBytes(file.filePath(), LangTexts::MaxLanguageFileSize, bytes))
-            SafeSave::write(target, bytes);
+        const FileOutcome read =
+            ProjectXml::readBytes(file.filePath(), LangTexts::MaxLanguageFileSize, bytes);
+        const FileOutcome copied = read ? SafeSave::write(target, bytes) : read;
+        // The language stays missing from the list; the program itself goes on.
+        if (!copied)
+            qWarning("%s", qUtf8Printable(copied.message()));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "common/ProjectXml.h"
 
+#include "common/SafeSave.h"
+
 #include "common/Constants.h"
 #include "common/FileReadPlatform.h"
 #include "common/XmlDocumentBuilder.h"
 
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <cerrno>
 
@@ -126,7 +129,9 @@ FileOutcome parseDocument(const QByteArray& data, QDomDocument& doc, ChildLimit*
     return FileOutcome::done();
 }
 
-FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+namespace {
+
+FileOutcome readFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     Platform::ReadHandle file;
     if (const int error = file.open(path)) {
         if (error != ENOENT)
@@ -154,6 +159,20 @@ FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     data.truncate(filled);
     bytes = data;
     return FileOutcome::done(path);
+}
+
+} // namespace
+
+FileOutcome readBytes(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+    // A file saved as a pair is read in a settled folder, under its lock, so that a kill in the
+    // middle of a pair's replacement or a save running now never shows half of one.
+    const QFileInfo info(path);
+    if (!SafeSave::isPairName(info.fileName()))
+        return readFile(path, maxBytes, bytes);
+    const SafeSave::Settled settled(info.absolutePath());
+    if (!settled.outcome())
+        return settled.outcome();
+    return readFile(path, maxBytes, bytes);
 }
 
 FileOutcome loadDocument(const QString& path, QDomDocument& doc) {

@@ -37,9 +37,11 @@ bool link(const QString& existing, const QString& newName);
 int remove(const QString& path);
 
 // Waits for and holds the lock of folder that every save and settle in that folder takes, so
-// that no settle touches the files of a save still running. Released by unlockFolder or when
-// the process ends (also by a kill). 0 when the folder cannot be locked.
-quintptr lockFolder(const QString& folder);
+// that no settle touches the files of a save still running: at most waitMs milliseconds, or
+// without end for -1. Released by unlockFolder or when the process ends (also by a kill).
+// 0 with *lock set, EBUSY when the wait ran out, or the error that keeps the folder from
+// being locked (a file system without locks).
+int lockFolder(const QString& folder, int waitMs, quintptr* lock);
 void unlockFolder(quintptr lock);
 
 // Makes the renames in folder durable, where the platform needs a step of its own for that.

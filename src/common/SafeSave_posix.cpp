@@ -1,7 +1,9 @@
 #include "common/SafeSavePlatform.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -82,18 +84,28 @@ int remove(const QString& path) {
     return 0;
 }
 
-quintptr lockFolder(const QString& folder) {
+int lockFolder(const QString& folder, int waitMs, quintptr* lock) {
     const int dir =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        return 0;
-    while (::flock(dir, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(dir);
-            return 0;
+        return errno;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(dir, waitMs < 0 ? LOCK_EX : LOCK_EX | LOCK_NB) == 0)
+            break;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EWOULDBLOCK && waited.elapsed() < waitMs) {
+            QThread::msleep(20);
+            continue;
         }
+        ::close(dir);
+        return error == EWOULDBLOCK ? EBUSY : error;
     }
-    return quintptr(dir) + 1;
+    *lock = quintptr(dir) + 1;
+    return 0;
 }
 
 void unlockFolder(quintptr lock) {

@@ -113,7 +113,7 @@ int remove(const QString& path) {
     return error == ENOENT ? 0 : error;
 }
 
-quintptr lockFolder(const QString& folder) {
+int lockFolder(const QString& folder, int waitMs, quintptr* lock) {
     // A named mutex per folder: the system releases it (abandoned) when its owner is killed.
     const QByteArray key =
         QCryptographicHash::hash(QFileInfo(folder).absoluteFilePath().toLower().toUtf8(),
@@ -122,13 +122,15 @@ quintptr lockFolder(const QString& folder) {
     const std::wstring name = L"Local\\Quorvin-save-" + QString::fromLatin1(key).toStdWString();
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex)
-        return 0;
-    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+        return SystemError::last();
+    const DWORD waited = WaitForSingleObject(mutex, waitMs < 0 ? INFINITE : DWORD(waitMs));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        const int error = waited == WAIT_TIMEOUT ? EBUSY : SystemError::last();
         CloseHandle(mutex);
-        return 0;
+        return error ? error : EBUSY;
     }
-    return quintptr(mutex);
+    *lock = quintptr(mutex);
+    return 0;
 }
 
 void unlockFolder(quintptr lock) {

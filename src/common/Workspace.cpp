@@ -1,5 +1,7 @@
 #include "common/Workspace.h"
 
+#include "common/ConfigurationFolder.h"
+
 #include "common/ProjectXml.h"
 #include "common/SafeSave.h"
 
@@ -100,6 +102,7 @@ void Workspace::activateConfiguration(const QString& name) {
 }
 
 void Workspace::Set_Files() {
-    File_ParGen = Path_Project + QStringLiteral("/ParGen.xml");
-    File_HART_Variables = Path_Project + QStringLiteral("/HART_Variables.xml");
+    const ConfigurationFolder folder(Path_Project);
+    File_ParGen = folder.parGen();
+    File_HART_Variables = folder.hartVariables();
 }

@@ -605,11 +605,10 @@ FileOutcome readBanks(const QString& folder, QByteArray& bank1, QByteArray& bank
     const QDir dir(banksOf(folder));
     QByteArray* const targets[] = {&bank1, &bank2};
     const char* const names[] = {BankLayout::Bank1FileName, BankLayout::Bank2FileName};
-    for (const char* name : names) {
-        const FileOutcome settled = SafeSave::settle(dir.filePath(QLatin1String(name)));
-        if (!settled)
-            return settled;
-    }
+    // Both banks are read in one settled state of their folder, under its lock.
+    const SafeSave::Settled settled(dir.absolutePath());
+    if (!settled.outcome())
+        return settled.outcome();
     for (int i = 0; i < 2; ++i) {
         const QString path = dir.filePath(QLatin1String(names[i]));
         // Larger than any bank the builder can write: not a bank file.

@@ -1,5 +1,6 @@
 #include "image/ImageReadBack.h"
 
+#include "common/ConfigurationFolder.h"
 #include "common/SafeSave.h"
 #include "hart/HartVariableFile.h"
 #include "image/USaveBincc.h"
@@ -10,10 +11,6 @@
 #include <filesystem>
 
 namespace {
-
-QString fileIn(const QString& folder, const char* name) {
-    return QDir(folder).filePath(QLatin1String(name));
-}
 
 // Creates folder and the folders above it when missing.
 FileOutcome makeFolder(const QString& folder) {
@@ -30,18 +27,15 @@ bool isEmptyRow(const HartVariableRow& row) {
 
 // The editors' view of a configuration folder; a missing file gives the editor's defaults.
 FileOutcome editorValues(const QString& folder, ParGenFile& parGen, QList<HartVariableRow>& rows) {
-    const QString parGenPath = fileIn(folder, ParGenFile::FileName);
-    const FileOutcome parGenRead = ParGenFile::load(parGenPath, parGen);
-    if (!parGenRead && parGenRead.what() != FileOutcome::Missing)
-        return parGenRead;
-    HartVariableTable table;
-    const FileOutcome hartRead =
-        HartVariableFile::load(fileIn(folder, HartVariableTable::FileName), table);
-    if (!hartRead && hartRead.what() != FileOutcome::Missing)
-        return hartRead;
+    const ConfigurationFolder::Contents contents = ConfigurationFolder(folder).load();
+    for (const FileOutcome& read : {contents.parGenRead, contents.hartRead}) {
+        if (!read && read.what() != FileOutcome::Missing)
+            return read;
+    }
+    parGen = contents.parGen;
     rows.clear();
     for (int r = 1; r <= HartVariableTable::RowCount; ++r)
-        rows << table.row(r);
+        rows << contents.table.row(r);
     return FileOutcome::done();
 }
 
@@ -65,8 +59,9 @@ FileOutcome deviceContents(const QString& folder, BankContents& contents) {
         return read;
     }
     ConfigurationImage image;
-    const FileOutcome built = image.Compile_Banks(fileIn(folder, ParGenFile::FileName),
-                                                  fileIn(folder, HartVariableTable::FileName));
+    const ConfigurationFolder configuration(folder);
+    const FileOutcome built =
+        image.Compile_Banks(configuration.parGen(), configuration.hartVariables());
     if (!built)
         return built;
     contents = BankDecoder::decode(image.bank1(), image.bank2());
@@ -158,8 +153,9 @@ Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString&
     // Every row, also beyond the editor's 100: the file the builder reads.
     const QByteArray hartXml = contents.hartXml();
 
-    const QString parGenPath = fileIn(configDir, ParGenFile::FileName);
-    const QString hartPath = fileIn(configDir, HartVariableTable::FileName);
+    const ConfigurationFolder configuration(configDir);
+    const QString parGenPath = configuration.parGen();
+    const QString hartPath = configuration.hartVariables();
     if (!force) {
         for (const QString& path : {parGenPath, hartPath}) {
             if (QFileInfo::exists(path))
@@ -175,7 +171,7 @@ Outcome restore(const QByteArray& bank1, const QByteArray& bank2, const QString&
     const FileOutcome saved = SafeSave::writePair(parGenPath, parGenXml, hartPath, hartXml);
     if (!saved)
         return saved;
-    return makeFolder(fileIn(configDir, "bin"));
+    return makeFolder(configuration.bin());
 }
 
 } // namespace ImageReadBack

@@ -426,11 +426,10 @@ FileOutcome ConfigurationImage::Compile_Banks(const QString& fileParGen,
     Bank2_Length = 0;
     Init_Parameter_Block();
     Init_Hart_Bank();
-    for (const QString& path : {fileParGen, fileHartVariables}) {
-        const FileOutcome settled = SafeSave::settle(path);
-        if (!settled)
-            return settled;
-    }
+    // Both files are read in one settled state of their folder, under its lock.
+    const SafeSave::Settled settled(QFileInfo(fileParGen).absolutePath());
+    if (!settled.outcome())
+        return settled.outcome();
     const FileOutcome parGen = Load_Par_Gen(fileParGen);
     if (!parGen)
         return parGen;

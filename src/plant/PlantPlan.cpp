@@ -220,7 +220,6 @@ private:
             c.hart && onDisk(in + HartVariablesFormat::FileName, ProjectXml::MaxFileSize) != c.hart;
         const QString bank1 = in + QStringLiteral("bin/") + BankLayout::Bank1FileName;
         const QString bank2 = in + QStringLiteral("bin/") + BankLayout::Bank2FileName;
-        SafeSave::settle(bank1);
         c.writeBanks = onDisk(bank1, BankLayout::Bank1Capacity) != c.bank1 ||
                        onDisk(bank2, BankLayout::Bank2Capacity) != c.bank2;
         if (!exists)

@@ -1,5 +1,7 @@
 #include "report/CommissioningReport.h"
 
+#include "common/ConfigurationFolder.h"
+
 #include "common/Constants.h"
 #include "common/FileMessages.h"
 #include "common/SafeSave.h"
@@ -295,9 +297,10 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
                           {QLatin1String(file), FileMessages::reason(outcome, texts)});
     };
 
-    m_parGen = ParGenFile();
-    const FileOutcome parGen =
-        ParGenFile::load(dir.filePath(QLatin1String(ParGenFile::FileName)), m_parGen);
+    // Both files in one settled state of the folder.
+    const ConfigurationFolder::Contents contents = ConfigurationFolder(configDir).load();
+    m_parGen = contents.parGen;
+    const FileOutcome parGen = contents.parGenRead;
     m_parGenUnread = unread(parGen, ParGenFile::FileName);
     if (m_parGenUnread.isEmpty()) {
         m_overview.station = m_parGen.text(ParGenFile::PROFINET_NAME_STA);
@@ -307,10 +310,9 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
         m_overview.faults << m_parGenUnread;
     }
 
-    HartVariableTable table;
-    int ignoredRows = 0;
-    const QString hartPath = dir.filePath(QLatin1String(HartVariableTable::FileName));
-    const FileOutcome loaded = HartVariableFile::load(hartPath, table, &ignoredRows);
+    HartVariableTable table = contents.table;
+    const int ignoredRows = contents.ignoredRows;
+    const FileOutcome loaded = contents.hartRead;
     m_hartUnread = unread(loaded, HartVariableTable::FileName);
     if (m_hartUnread.isEmpty()) {
         m_overview.faults += HartVariableRules::report(table, ignoredRows, texts).faults;

@@ -69,7 +69,10 @@ QStringList PlantDossier::configurations(const QString& projectsDir) {
 CommissioningReport PlantDossier::collect(const QString& name) const {
     CommissioningReport report;
     report.when = when;
-    report.collect(QDir(m_dir).filePath(name), m_texts, {m_options.languageName, false});
+    // A file that cannot be read is no reason to stop the dossier: the sheet and the summary
+    // row say so where its values would be.
+    [[maybe_unused]] const FileOutcome collected =
+        report.collect(QDir(m_dir).filePath(name), m_texts, {m_options.languageName, false});
     return report;
 }
 

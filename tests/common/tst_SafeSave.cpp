@@ -1,3 +1,4 @@
+#include "common/ProjectXml.h"
 #include "common/SafeSave.h"
 
 #include "SmallDisk.h"
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <thread>
 
 // The one save routine: the new file whole, or the old one byte for byte and the reason.
 class TestSafeSave : public QObject {
@@ -25,6 +27,11 @@ private slots:
     void settlesRemovalAndNextSaveCleansUp();
     void followsLink();
     void neverReplacesPipeOrDevice();
+    void journalOnlyRunsOwnSteps_data();
+    void journalOnlyRunsOwnSteps();
+    void journalRoundTrip();
+    void lockWaitEndsBusy();
+    void scopeIsReentrant();
 };
 
 namespace {
@@ -312,6 +319,160 @@ void TestSafeSave::neverReplacesPipeOrDevice() {
     QCOMPARE(pair.what(), FileOutcome::NotRegularFile);
     QCOMPARE(pair.path(), path);
     QCOMPARE(folderEntries(dir.path()), before);
+}
+
+void TestSafeSave::journalOnlyRunsOwnSteps_data() {
+    QTest::addColumn<QString>("folder"); // where the journal stands: "cfg" or "cfg/bin"
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QString>("reason");
+    // VICTIM stands for the victim's path relative to the journal's folder, ABS for its
+    // absolute path, both percent-encoded.
+    QTest::newRow("removes a file above")
+        << "cfg" << QByteArray("-\tVICTIM\n") << "is not a file of a pair";
+    QTest::newRow("removes an absolute path")
+        << "cfg" << QByteArray("-\tABS\n") << "is not a file of a pair";
+    QTest::newRow("renames a pair file over any path")
+        << "cfg" << QByteArray("ParGen.xml\tABS\n") << "is not a file of a pair";
+    QTest::newRow("renames any file over a pair file")
+        << "cfg" << QByteArray("notes.txt\tParGen.xml\n") << "is not a temporary file";
+    QTest::newRow("source above the folder")
+        << "cfg/bin" << QByteArray("..%2F.bank1.bin.0000001a.tmp\tbank1.bin\n")
+        << "is not a temporary file";
+    QTest::newRow("in bin, removes a file above")
+        << "cfg/bin" << QByteArray("-\tbank1.bin\n-\t..%2F..%2Fvictim.txt\n")
+        << "is not a file of a pair";
+    QTest::newRow("a file that is no pair file")
+        << "cfg" << QByteArray("-\tnotes.txt\n") << "is not a file of a pair";
+    QTest::newRow("files of two pairs") << "cfg" << QByteArray("-\tParGen.xml\n-\tbank1.bin\n")
+                                        << "is not the other file of the pair";
+    QTest::newRow("three steps") << "cfg"
+                                 << QByteArray(
+                                        "-\tParGen.xml\n-\tHART_Variables.xml\n-\tParGen.xml\n")
+                                 << "3 steps";
+    QTest::newRow("not a step") << "cfg" << QByteArray("rm -rf /\n") << "not a step";
+    QTest::newRow("too long") << "cfg" << QByteArray(5000, 'x') << "larger than";
+#ifndef Q_OS_WIN
+    QTest::newRow("through a link inside the folder")
+        << "cfg" << QByteArray("-\tParGen.xml\n") << "is a link";
+#endif
+}
+
+// A journal planted in a folder from elsewhere changes nothing outside its folder: it is not
+// run, stays where it is, is named once in a warning, and saves into that folder are refused
+// until it is gone.
+void TestSafeSave::journalOnlyRunsOwnSteps() {
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, journal);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QVERIFY(TestFiles::write(victim, "precious"));
+    const QString cfg = dir.filePath(QStringLiteral("cfg"));
+    QVERIFY(QDir().mkpath(cfg + QStringLiteral("/bin")));
+    const QString here = dir.filePath(folder);
+    QVERIFY(TestFiles::write(cfg + QStringLiteral("/notes.txt"), "notes"));
+    QVERIFY(TestFiles::write(here + QStringLiteral("/.ParGen.xml.0000001a.tmp"), "planted"));
+    if (QTest::currentDataTag() == QLatin1String("through a link inside the folder"))
+        QVERIFY(QFile::link(victim, cfg + QStringLiteral("/ParGen.xml")));
+    const QString relative = QDir(here).relativeFilePath(victim);
+    journal.replace("VICTIM", QUrl::toPercentEncoding(relative));
+    journal.replace("ABS", QUrl::toPercentEncoding(victim));
+    const QString journalPath = here + QStringLiteral("/.pair-journal");
+    QVERIFY(TestFiles::write(journalPath, journal));
+    const QStringList before = folderEntries(here);
+
+    QStringList warnings;
+    SafeSave::setWarningHandler([&warnings](const QString& message) { warnings << message; });
+    const QString pairFile =
+        here + (folder.endsWith(QLatin1String("bin")) ? QStringLiteral("/bank1.bin")
+                                                      : QStringLiteral("/HART_Variables.xml"));
+    QVERIFY(SafeSave::settle(pairFile));
+    QByteArray read;
+    QVERIFY(ProjectXml::readBytes(pairFile, 1024, read).what() == FileOutcome::Missing);
+    const FileOutcome saved = SafeSave::write(pairFile, "new");
+    SafeSave::setWarningHandler(nullptr);
+
+    QCOMPARE(TestFiles::read(victim), QByteArray("precious"));
+    QCOMPARE(TestFiles::read(cfg + QStringLiteral("/notes.txt")), QByteArray("notes"));
+    QCOMPARE(folderEntries(here), before);
+    QCOMPARE(TestFiles::read(journalPath), journal);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QDir::toNativeSeparators(journalPath) +
+                                         QStringLiteral(": not run")),
+             qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(reason), qPrintable(warnings.first()));
+    QCOMPARE(saved.what(), FileOutcome::CannotWrite);
+    QCOMPARE(saved.path(), journalPath);
+}
+
+// What a pair save writes reads back as the same steps; a way back and a removal pass too.
+void TestSafeSave::journalRoundTrip() {
+    const QList<QList<SafeSave::Journal::Step>> journals{
+        {{QStringLiteral(".bank1.bin.0000001a.tmp"), QStringLiteral("bank1.bin")},
+         {QStringLiteral(".bank2.bin.0000002b.tmp"), QStringLiteral("bank2.bin")}},
+        {{QStringLiteral(".ParGen.xml.0000003c.old"), QStringLiteral("ParGen.xml")}},
+        {{QString(), QStringLiteral("ParGen.xml")},
+         {QStringLiteral(".HART_Variables.xml.0000004d.tmp"),
+          QStringLiteral("HART_Variables.xml")}}};
+    for (const auto& steps : journals) {
+        QList<SafeSave::Journal::Step> parsed;
+        QCOMPARE(SafeSave::Journal::parse(SafeSave::Journal::text(steps), &parsed), QString());
+        QCOMPARE(parsed, steps);
+    }
+}
+
+// A window waits a few seconds for a folder another program holds, then hears why; a second
+// thread of the same program counts as another program.
+void TestSafeSave::lockWaitEndsBusy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(TestFiles::write(path, "old"));
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        const SafeSave::Settled held(dir.path());
+        holding = true;
+        while (!release)
+            QThread::msleep(5);
+    });
+    while (!holding)
+        QThread::msleep(5);
+    SafeSave::setLockWait(200);
+    const FileOutcome saved = SafeSave::write(path, "new");
+    QByteArray read;
+    const FileOutcome loaded = ProjectXml::readBytes(path, 1024, read);
+    SafeSave::setLockWait(-1);
+    release = true;
+    holder.join();
+    QCOMPARE(saved.what(), FileOutcome::Busy);
+    QCOMPARE(loaded.what(), FileOutcome::Busy);
+    QVERIFY2(saved.message().contains(QStringLiteral("in use by another program")),
+             qPrintable(saved.message()));
+    QCOMPARE(TestFiles::read(path), QByteArray("old"));
+    QVERIFY(SafeSave::write(path, "new"));
+}
+
+// Reads and saves inside a Settled scope of the same thread use its lock instead of waiting for
+// themselves.
+void TestSafeSave::scopeIsReentrant() {
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const SafeSave::Settled outer(bin);
+    QVERIFY(outer.outcome());
+    {
+        const SafeSave::Settled inner(bin);
+        QVERIFY(inner.outcome());
+        QVERIFY(SafeSave::writePair(bin + QStringLiteral("/bank1.bin"), QByteArray("1"),
+                                    bin + QStringLiteral("/bank2.bin"), QByteArray("2")));
+    }
+    QByteArray read;
+    QVERIFY(ProjectXml::readBytes(bin + QStringLiteral("/bank2.bin"), 16, read));
+    QCOMPARE(read, QByteArray("2"));
+    const FileOutcome mixed =
+        SafeSave::writePair(bin + QStringLiteral("/bank1.bin"), QByteArray("1"),
+                            dir.filePath(QStringLiteral("ParGen.xml")), QByteArray("2"));
+    QCOMPARE(mixed.what(), FileOutcome::CannotWrite);
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

@@ -11,6 +11,7 @@ class TestCmdGsdml : public QObject {
     Q_OBJECT
 private slots:
     void gsdmlWritesTheFile();
+    void gsdmlReadsTheSettledPair();
     void gsdmlFailures_data();
     void gsdmlFailures();
     void gsdmlName_data();
@@ -33,6 +34,25 @@ void TestCmdGsdml::gsdmlWritesTheFile() {
         CliRun::run({QStringLiteral("gsdml"), dir.filePath(QStringLiteral("empty")), out}).exitCode,
         0);
     QCOMPARE(TestFiles::read(out), ProfinetXml::gsdmlDocument(ProfinetXml::GsdmlParameters()));
+}
+
+// After a pair replacement that a kill stopped before its renames, the file written is that of
+// the finished pair, as every other reader sees it.
+void TestCmdGsdml::gsdmlReadsTheSettledPair() {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("killed"));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/ParGen.xml"), "<Par_Gen/>"));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/HART_Variables.xml"), "<HART/>"));
+    QVERIFY(TestFiles::write(
+        config + QStringLiteral("/.ParGen.xml.0000001a.tmp"),
+        TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/ParGen.xml")))));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/.pair-journal"),
+                             ".ParGen.xml.0000001a.tmp\tParGen.xml\n"));
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    QCOMPARE(CliRun::run({QStringLiteral("gsdml"), config, out}).exitCode, 0);
+    QCOMPARE(TestFiles::read(out),
+             TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml"))));
+    QVERIFY(!QFileInfo::exists(config + QStringLiteral("/.pair-journal")));
 }
 
 void TestCmdGsdml::gsdmlFailures_data() {
