@@ -40,7 +40,7 @@ constexpr Field ValueFields[] = {
 const QByteArray& emptyBlock() {
     static const QByteArray block = [] {
         ConfigurationImage image;
-        image.compileXml(std::nullopt, std::nullopt);
+        FUZZ_CHECK(image.compileXml(std::nullopt, std::nullopt).ok(), "an empty build succeeds");
         return image.bank1();
     }();
     return block;
