@@ -22,12 +22,18 @@ namespace H = BankLayout::Header;
 namespace R = BankLayout::Record;
 
 QString hex(quint64 value, int digits = 0) {
-    const QString number = QString::number(value, 16).toUpper();
-    QString text = QStringLiteral("0x");
-    text.reserve(2 + qMax(qsizetype(digits), number.size()));
-    for (qsizetype i = number.size(); i < digits; ++i)
-        text += u'0';
-    return text + number;
+    char text[2 + 64];
+    char* const end = text + sizeof text;
+    char* at = end;
+    do {
+        *--at = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    while (end - at < qMin(digits, 64))
+        *--at = '0';
+    *--at = 'x';
+    *--at = '0';
+    return QString::fromLatin1(at, end - at);
 }
 
 // A 32-bit field that the builder reads as a signed 32-bit number: 5 -> "5", 0xFFFFFFFF -> "-1".
@@ -311,7 +317,12 @@ private:
     HartVariableRow record(qint64 k, qint64& nextParams) {
         const qint64 at = H::Size + R::Size * k;
         auto rowProblem = [this, k](const QString& text) {
-            problem(QStringLiteral("bank2.bin: row %1: ").arg(k + 1) + text);
+            QString line = QStringLiteral("bank2.bin: row ");
+            line.reserve(line.size() + 24 + text.size());
+            line += QString::number(k + 1);
+            line += QLatin1String(": ");
+            line += text;
+            problem(line);
         };
         auto field = [&](int offset, int width) { return m_bank2.get(at + offset, width); };
         HartVariableRow r;
