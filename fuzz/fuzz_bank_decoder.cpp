@@ -1,14 +1,17 @@
 // A pair of bank files as inspect, diff and restore decode them: every fault is a problem that
-// names its file, the ordered JSON says what the JSON object says, and banks found sound come
+// names its file, the ordered JSON says what was decoded, and banks found sound come
 // back as a configuration that builds these very bytes.
 
 #include "FuzzSupport.h"
 
+#include "hart/HartVariablesFormat.h"
 #include "image/BankDecoder.h"
 #include "image/BankLayout.h"
 #include "image/USaveBincc.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <optional>
@@ -37,7 +40,7 @@ constexpr Field ValueFields[] = {
 const QByteArray& emptyBlock() {
     static const QByteArray block = [] {
         ConfigurationImage image;
-        image.compileXml(std::nullopt, std::nullopt);
+        FUZZ_CHECK(image.compileXml(std::nullopt, std::nullopt).ok(), "an empty build succeeds");
         return image.bank1();
     }();
     return block;
@@ -103,6 +106,44 @@ void split(const QByteArray& input, QByteArray& bank1, QByteArray& bank2) {
         layOut(bank2);
 }
 
+// A member of the parsed JSON is the string text.
+bool isText(const QJsonValue& value, const QString& text) {
+    return value.isString() && value.toString() == text;
+}
+
+// The ordered JSON holds the decoded values and nothing else: the ParGen elements, one object
+// of attributes per row, the problems. (Value by value: a QJsonObject of the contents, as
+// toJson() builds it, cost more than all the rest of an input.)
+bool holdsContents(const QJsonObject& json, const BankContents& contents) {
+    const QJsonObject parGen = json.value(QLatin1String("ParGen")).toObject();
+    const QJsonArray rows = json.value(QLatin1String("HART_Variables")).toArray();
+    const QJsonArray problems = json.value(QLatin1String("problems")).toArray();
+    if (json.size() != 3 || parGen.size() != ParGenFile::FieldCount ||
+        rows.size() != contents.rows.size() || problems.size() != contents.problems.size())
+        return false;
+    for (int i = 0; i < ParGenFile::FieldCount; ++i) {
+        const auto field = ParGenFile::Field(i);
+        if (!isText(parGen.value(ParGenFile::elementName(field)), contents.parGen.text(field)))
+            return false;
+    }
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const QJsonObject row = rows.at(k).toObject();
+        if (row.size() != HartVariablesFormat::AttributeCount)
+            return false;
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
+            const QLatin1String name(
+                HartVariablesFormat::Attributes[c - HartVariableTable::ColEnable]);
+            if (!isText(row.value(name), contents.rows.at(k).text(c)))
+                return false;
+        }
+    }
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        if (!isText(problems.at(i), contents.problems.at(i)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
@@ -123,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     QJsonParseError error;
     const QJsonDocument ordered = QJsonDocument::fromJson(contents.toOrderedJson(), &error);
     FUZZ_CHECK(error.error == QJsonParseError::NoError, "the ordered JSON parses");
-    FUZZ_CHECK(ordered.object() == contents.toJson(), "the ordered JSON holds the JSON object");
+    FUZZ_CHECK(holdsContents(ordered.object(), contents), "the ordered JSON holds the contents");
     if (contents.damaged())
         return 0;
 

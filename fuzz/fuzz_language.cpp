@@ -15,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     LangTexts applied = Fuzz::defaultTexts();
     applied.applyLanguageText(LangTexts::decodeLanguageFile(input));
     FUZZ_CHECK(applied.size() == LangTexts::Capacity, "the table keeps 2800 texts");
-    for (int i = 0; i < LangTexts::Capacity; ++i)
-        FUZZ_CHECK(texts.at(i) == applied.at(i), "file and text give the same table");
+    FUZZ_CHECK(texts == applied, "file and text give the same table");
 
     // A second pass changes nothing: every line only sets a text.
     applied.applyLanguageText(LangTexts::decodeLanguageFile(input));
-    for (int i = 0; i < LangTexts::Capacity; ++i)
-        FUZZ_CHECK(texts.at(i) == applied.at(i), "reading twice gives the same table");
+    FUZZ_CHECK(texts == applied, "reading twice gives the same table");
     return 0;
 }

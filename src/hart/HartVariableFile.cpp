@@ -52,9 +52,7 @@ FileOutcome load(const QString& path, HartVariableTable& table, int* ignoredRows
     table.clear();
     if (ignoredRows)
         *ignoredRows = 0;
-    const FileOutcome settled = SafeSave::settle(path);
-    if (!settled)
-        return settled;
+    // The bounded reader settles the folder of a pair file and reads it under the lock.
     QByteArray bytes;
     const FileOutcome read = ProjectXml::readBytes(path, ProjectXml::MaxFileSize, bytes);
     if (!read)

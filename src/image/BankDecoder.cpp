@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -19,15 +22,63 @@ namespace H = BankLayout::Header;
 namespace R = BankLayout::Record;
 
 QString hex(quint64 value, int digits = 0) {
-    return QStringLiteral("0x%1")
-        .arg(value, digits, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("0X"), QLatin1String("0x"));
+    char text[2 + 64];
+    char* const end = text + sizeof text;
+    char* at = end;
+    do {
+        *--at = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    while (end - at < qMin(digits, 64))
+        *--at = '0';
+    *--at = 'x';
+    *--at = '0';
+    return QString::fromLatin1(at, end - at);
 }
 
 // A 32-bit field that the builder reads as a signed 32-bit number: 5 -> "5", 0xFFFFFFFF -> "-1".
 QString signedText(quint64 value) {
     return QString::number(qint32(quint32(value)));
+}
+
+struct Field {
+    int offset, width;
+};
+
+// The parameter block of a build without files: the fixed values and the two device
+// addresses that every block holds. Built once, as every decode compares with it.
+const QByteArray& emptyBlock() {
+    static const QByteArray block = [] {
+        ConfigurationImage image;
+        return image.compileXml(std::nullopt, std::nullopt) ? image.bank1() : QByteArray();
+    }();
+    return block;
+}
+
+// The bytes of the parameter block that belong to a field; every other byte is reserved.
+const std::array<bool, Block::Size>& usedBytes() {
+    static const std::array<bool, Block::Size> used = [] {
+        const Field fields[] = {{Block::FixedBaud1, 8},
+                                {Block::FixedBaud3, 4},
+                                {Block::IpAddress, 12},
+                                {Block::FixedPort1, 6},
+                                {Block::StationName, Block::StationNameWidth},
+                                {Block::TunnelPort, 2},
+                                {Block::BytesIn, 8},
+                                {Block::Diagnostic, 4},
+                                {Block::FixedEights, Block::FixedEightsCount},
+                                {Block::HartBankAddress, 4},
+                                {Block::WebPagesAddress, 4},
+                                {Block::WebUser, 2 * Block::WebFieldWidth},
+                                {Block::Checksum, 4}};
+        std::array<bool, Block::Size> bytes{};
+        for (const Field& f : fields) {
+            for (int i = 0; i < f.width; ++i)
+                bytes[size_t(f.offset + i)] = true;
+        }
+        return bytes;
+    }();
+    return used;
 }
 
 // A bank file's bytes with room checks: reads past the end give 0 and are never made.
@@ -48,7 +99,18 @@ public:
         }
         return true;
     }
-    QByteArray mid(qint64 offset, qint64 width) const { return m_data.mid(offset, width); }
+    // The bytes as upper-case hexadecimal digits, for a range that has(): 0A 1B -> "0A1B".
+    QString hexText(qint64 offset, qint64 width) const {
+        static const char digits[] = "0123456789ABCDEF";
+        QString text(2 * width, Qt::Uninitialized);
+        QChar* out = text.data();
+        const char* in = m_data.constData() + offset;
+        for (qint64 i = 0; i < width; ++i) {
+            *out++ = QLatin1Char(digits[quint8(in[i]) >> 4]);
+            *out++ = QLatin1Char(digits[quint8(in[i]) & 0xF]);
+        }
+        return text;
+    }
 
 private:
     const QByteArray& m_data;
@@ -103,16 +165,7 @@ private:
         }
 
         // Fixed values and the two device addresses, as every build writes them.
-        ConfigurationImage reference;
-        // The defaults alone always compile.
-        [[maybe_unused]] const FileOutcome compiled =
-            reference.compileXml(std::nullopt, std::nullopt);
-        Q_ASSERT(compiled.ok());
-        const QByteArray fixed = reference.bank1();
-        m_emptyBlock = fixed;
-        struct Field {
-            int offset, width;
-        };
+        const QByteArray& fixed = emptyBlock();
         const Field fixedFields[] = {{Block::FixedBaud1, 4},      {Block::FixedBaud2, 4},
                                      {Block::FixedBaud3, 4},      {Block::FixedPort1, 2},
                                      {Block::FixedPort2, 2},      {Block::FixedPort3, 2},
@@ -135,28 +188,11 @@ private:
         }
 
         // Every byte outside the fields is reserved and 0.
-        const Field used[] = {{Block::FixedBaud1, 8},
-                              {Block::FixedBaud3, 4},
-                              {Block::IpAddress, 12},
-                              {Block::FixedPort1, 6},
-                              {Block::StationName, Block::StationNameWidth},
-                              {Block::TunnelPort, 2},
-                              {Block::BytesIn, 8},
-                              {Block::Diagnostic, 4},
-                              {Block::FixedEights, Block::FixedEightsCount},
-                              {Block::HartBankAddress, 4},
-                              {Block::WebPagesAddress, 4},
-                              {Block::WebUser, 2 * Block::WebFieldWidth},
-                              {Block::Checksum, 4}};
-        QList<bool> isUsed(Block::Size, false);
-        for (const Field& f : used) {
-            for (int i = 0; i < f.width; ++i)
-                isUsed[f.offset + i] = true;
-        }
+        const std::array<bool, Block::Size>& isUsed = usedBytes();
         int reserved = 0;
         int first = -1;
         for (int i = 0; i < Block::Size; ++i) {
-            if (!isUsed[i] && m_bank1.get(i, 1) != 0) {
+            if (!isUsed[size_t(i)] && m_bank1.get(i, 1) != 0) {
                 ++reserved;
                 if (first < 0)
                     first = i;
@@ -237,7 +273,7 @@ private:
             // Built without ParGen.xml: the block is the one of an empty configuration.
             m_c.hasParGenFile = false;
             if (retry != 0 ||
-                m_bank1Data.left(Block::Checksum) != m_emptyBlock.left(Block::Checksum))
+                m_bank1Data.left(Block::Checksum) != emptyBlock().left(Block::Checksum))
                 problem(QStringLiteral("bank2.bin: header's HART master address 0 says no "
                                        "ParGen.xml, but the banks hold communication parameters"));
         }
@@ -251,6 +287,7 @@ private:
                         .arg(room));
         const qint64 records = qMin(qint64(count), room);
         qint64 nextParams = H::Size + R::Size * qint64(count);
+        m_c.rows.reserve(records);
         for (qint64 k = 0; k < records; ++k)
             m_c.rows << record(k, nextParams);
         if (records == qint64(count) && nextParams != size)
@@ -279,7 +316,14 @@ private:
 
     HartVariableRow record(qint64 k, qint64& nextParams) {
         const qint64 at = H::Size + R::Size * k;
-        const QString row = QStringLiteral("bank2.bin: row %1: ").arg(k + 1);
+        auto rowProblem = [this, k](const QString& text) {
+            QString line = QStringLiteral("bank2.bin: row ");
+            line.reserve(line.size() + 24 + text.size());
+            line += QString::number(k + 1);
+            line += QLatin1String(": ");
+            line += text;
+            problem(line);
+        };
         auto field = [&](int offset, int width) { return m_bank2.get(at + offset, width); };
         HartVariableRow r;
         r.enable = true;
@@ -287,27 +331,27 @@ private:
         r.preambleCount = signedText(field(R::PreambleCount, 4));
         const quint64 type = field(R::VarType, 4);
         if (type > 2)
-            problem(row + QStringLiteral("type code %1 is not 0, 1 or 2").arg(type));
+            rowProblem(QStringLiteral("type code %1 is not 0, 1 or 2").arg(type));
         r.type = HartVariableTable::Type_SL().at(int(qMin<quint64>(type, 2)));
         r.number = signedText(field(R::VariableNumber, 4));
         if (!m_bank2.zero(at + R::TransducerSerial, at + R::TimeOut) ||
             !m_bank2.zero(at + R::Units, at + R::ParamsAdd))
-            problem(row + QStringLiteral("the device-variable information is not 0"));
+            rowProblem(QStringLiteral("the device-variable information is not 0"));
         r.timeOut = QString::number(field(R::TimeOut, 4));
 
         const quint64 paramsAdd = field(R::ParamsAdd, 4);
         const quint64 length = field(R::ParamsLength, 4);
         const quint64 expected = BankLayout::HartBankBase + quint64(nextParams);
         if (paramsAdd != expected)
-            problem(row + QStringLiteral("parameter address %1, expected %2")
-                              .arg(hex(paramsAdd), hex(expected)));
+            rowProblem(QStringLiteral("parameter address %1, expected %2")
+                           .arg(hex(paramsAdd), hex(expected)));
         const qint64 offset = qint64(paramsAdd) - qint64(BankLayout::HartBankBase);
         if (!m_bank2.has(offset, qint64(length)))
-            problem(row + QStringLiteral("its %1 parameter byte(s) at %2 lie outside the file")
-                              .arg(length)
-                              .arg(hex(paramsAdd)));
+            rowProblem(QStringLiteral("its %1 parameter byte(s) at %2 lie outside the file")
+                           .arg(length)
+                           .arg(hex(paramsAdd)));
         else
-            r.params = QString::fromLatin1(m_bank2.mid(offset, qint64(length)).toHex().toUpper());
+            r.params = m_bank2.hexText(offset, qint64(length));
         nextParams += qint64(length);
         r.position = signedText(field(R::Position, 4));
 
@@ -326,8 +370,8 @@ private:
         }
         const bool wrongSwap = r.convInt ? (op & Op::Swap) : (op & Op::SwapConverted);
         if (wrongSwap || scales > 1 || (scale & ~((Op::LastScale << 1) - Op::FirstScale)))
-            problem(row + QStringLiteral("operation %1 is no combination the configurator writes")
-                              .arg(hex(op)));
+            rowProblem(QStringLiteral("operation %1 is no combination the configurator writes")
+                           .arg(hex(op)));
         return r;
     }
 
@@ -335,7 +379,6 @@ private:
     const QByteArray& m_bank2Data;
     Bytes m_bank1;
     Bytes m_bank2;
-    QByteArray m_emptyBlock;
     BankContents m_c;
 };
 
@@ -360,49 +403,173 @@ QJsonObject BankContents::toJson() const {
 
 namespace {
 
-// A text as a JSON string, quotes included, with JSON's own escapes.
-QByteArray jsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+// Appends text as a JSON string in UTF-8, quotes included, escaped as QJsonDocument escapes
+// it: '"' and '\\' with a backslash, control characters as \b \f \n \r \t or \u001f, a lone
+// surrogate as \udc00. (Written out here: a QJsonDocument per text made long rows slow.)
+void appendJsonString(QByteArray& out, QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    // Printable ASCII but '"' and '\\': the characters that go as they are.
+    static const std::array<bool, 0x80> asIs = [] {
+        std::array<bool, 0x80> table{};
+        for (char16_t c = 0x20; c < 0x80; ++c)
+            table[c] = c != u'"' && c != u'\\';
+        return table;
+    }();
+    out += '"';
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t* const plain = p;
+        while (p != end && *p < 0x80 && asIs[*p])
+            ++p;
+        if (p != plain) {
+            const qsizetype at = out.size();
+            out.resize(at + (p - plain));
+            std::copy(plain, p, out.data() + at);
+            continue;
+        }
+        const char16_t c = *p;
+        const bool pair = QChar::isHighSurrogate(c) && p + 1 != end && QChar::isLowSurrogate(p[1]);
+        if (c >= 0x80 && (pair || !QChar::isSurrogate(c))) {
+            out += QStringView(p, pair ? 2 : 1).toUtf8();
+            p += pair ? 2 : 1;
+            continue;
+        }
+        ++p;
+        out += '\\';
+        switch (c) {
+        case u'"':
+        case u'\\':
+            out += char(c);
+            break;
+        case u'\b':
+            out += 'b';
+            break;
+        case u'\f':
+            out += 'f';
+            break;
+        case u'\n':
+            out += 'n';
+            break;
+        case u'\r':
+            out += 'r';
+            break;
+        case u'\t':
+            out += 't';
+            break;
+        default:
+            out += 'u';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(c >> shift) & 0xF];
+        }
+    }
+    out += '"';
 }
 
-// ENTRIES as the members of a JSON object or array at INDENT, one per line.
-QByteArray jsonBlock(const QList<QByteArray>& entries, const char* open, const char* close,
-                     int indent) {
-    if (entries.isEmpty())
-        return QByteArray(open) + close;
-    const QByteArray inner(indent + 4, ' ');
-    QByteArray out = open;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        out += (i ? ",\n" : "\n") + inner + entries.at(i);
-    return out + "\n" + QByteArray(indent, ' ') + close;
+// The keys of the ordered JSON as JSON strings with their colon: "\"PROFINET_IP1\": ".
+QList<QByteArray> jsonKeys(const QStringList& names) {
+    QList<QByteArray> keys;
+    for (const QString& name : names) {
+        QByteArray key;
+        appendJsonString(key, name);
+        keys << key + ": ";
+    }
+    return keys;
 }
+
+const QList<QByteArray>& parGenKeys() {
+    static const QList<QByteArray> keys = [] {
+        QStringList names;
+        for (int i = 0; i < ParGenFile::FieldCount; ++i)
+            names << ParGenFile::elementName(ParGenFile::Field(i));
+        return jsonKeys(names);
+    }();
+    return keys;
+}
+
+const QList<QByteArray>& rowKeys() {
+    static const QList<QByteArray> keys = [] {
+        QStringList names;
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
+            names << HartVariableTable::attributeName(c);
+        return jsonKeys(names);
+    }();
+    return keys;
+}
+
+// Writes indented JSON text as QJsonDocument::Indented lays it out (four spaces a level), with
+// members in the order they are written.
+class JsonWriter {
+public:
+    explicit JsonWriter(qsizetype capacity) { m_out.reserve(capacity); }
+    QByteArray& out() { return m_out; }
+
+    // Opens an object ('{') or an array ('[') as the next value.
+    void open(char bracket) {
+        m_out += bracket;
+        m_empty.push_back(true);
+    }
+    void close(char bracket) {
+        const bool empty = m_empty.back();
+        m_empty.pop_back();
+        if (!empty)
+            newLine();
+        m_out += bracket;
+    }
+    // Starts the next member of the open object (key: "\"name\": ") or element of the array.
+    void next(const QByteArray& key = QByteArray()) {
+        if (!m_empty.back())
+            m_out += ',';
+        m_empty.back() = false;
+        newLine();
+        m_out += key;
+    }
+    void string(QStringView text) { appendJsonString(m_out, text); }
+
+private:
+    void newLine() {
+        m_out += '\n';
+        m_out.append(4 * m_empty.size(), ' ');
+    }
+
+    QByteArray m_out;
+    QVarLengthArray<bool, 4> m_empty; // per open object or array: nothing written in it yet
+};
 
 } // namespace
 
 QByteArray BankContents::toOrderedJson() const {
-    QList<QByteArray> parGenMembers;
+    // Room for the usual texts, so that long tables are not copied as they grow.
+    JsonWriter json(2048 + 512 * rows.size() + 128 * problems.size());
+    json.open('{');
+    json.next("\"ParGen\": ");
+    json.open('{');
     for (int i = 0; i < ParGenFile::FieldCount; ++i) {
-        const auto field = ParGenFile::Field(i);
-        parGenMembers << jsonString(ParGenFile::elementName(field)) + ": " +
-                             jsonString(parGen.text(field));
+        json.next(parGenKeys().at(i));
+        json.string(parGen.text(ParGenFile::Field(i)));
     }
-    QList<QByteArray> rowObjects;
+    json.close('}');
+    json.next("\"HART_Variables\": ");
+    json.open('[');
     for (const HartVariableRow& r : rows) {
-        QList<QByteArray> members;
-        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
-            members << jsonString(HartVariableTable::attributeName(c)) + ": " +
-                           jsonString(r.text(c));
-        rowObjects << jsonBlock(members, "{", "}", 8);
+        json.next();
+        json.open('{');
+        for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
+            json.next(rowKeys().at(c - HartVariableTable::ColEnable));
+            json.string(r.text(c));
+        }
+        json.close('}');
     }
-    QList<QByteArray> problemTexts;
-    for (const QString& p : problems)
-        problemTexts << jsonString(p);
-    return jsonBlock({"\"ParGen\": " + jsonBlock(parGenMembers, "{", "}", 4),
-                      "\"HART_Variables\": " + jsonBlock(rowObjects, "[", "]", 4),
-                      "\"problems\": " + jsonBlock(problemTexts, "[", "]", 4)},
-                     "{", "}", 0) +
-           "\n";
+    json.close(']');
+    json.next("\"problems\": ");
+    json.open('[');
+    for (const QString& p : problems) {
+        json.next();
+        json.string(p);
+    }
+    json.close(']');
+    json.close('}');
+    return json.out() + '\n';
 }
 
 std::optional<QByteArray> BankContents::parGenXml() const {

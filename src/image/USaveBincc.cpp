@@ -84,7 +84,8 @@ quint32 TParameter_Block::sum() const {
 }
 
 ConfigurationImage::ConfigurationImage()
-    : Bank1_Image(BankLayout::Bank1Capacity, '\0'), Bank2_Image(BankLayout::Bank2Capacity, '\0') {
+    : Bank1_Image(BankLayout::Bank1Capacity, Qt::Uninitialized),
+      Bank2_Image(BankLayout::Bank2Capacity, Qt::Uninitialized) {
     Init_Parameter_Block();
     Init_Hart_Bank();
 }

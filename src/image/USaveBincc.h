@@ -82,6 +82,9 @@ public:
 
     TParameter_Block Parameter_Block;
     THart_Bank Hart_Bank;
+    // Buffers of the banks' capacities (BankLayout::Bank1Capacity, Bank2Capacity). A build
+    // writes the first Bank1_Length and Bank2_Length bytes; the bytes after them are not set
+    // (filling 640 KB for every object made each read-back check slow).
     QByteArray Bank1_Image;
     int Bank1_Length = 0;
     QByteArray Bank2_Image;

@@ -102,9 +102,7 @@ ParGenFile ParGenFile::fromDocument(const QDomDocument& doc) {
 }
 
 FileOutcome ParGenFile::load(const QString& path, ParGenFile& values) {
-    const FileOutcome settled = SafeSave::settle(path);
-    if (!settled)
-        return settled;
+    // The bounded reader settles the folder of a pair file and reads it under the lock.
     QDomDocument doc;
     const FileOutcome read = ProjectXml::loadDocument(path, doc);
     if (read.what() == FileOutcome::Missing)

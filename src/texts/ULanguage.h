@@ -47,6 +47,7 @@ public:
     int size() const { return int(m_texts.size()); }
     bool isEmpty() const { return m_texts.isEmpty(); }
     void clear() { m_texts.clear(); }
+    bool operator==(const LangTexts& other) const { return m_texts == other.m_texts; }
 
     // Decodes the bytes of a language file by its byte-order mark (Windows-1252 without one).
     static QString decodeLanguageFile(const QByteArray& bytes);

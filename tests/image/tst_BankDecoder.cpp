@@ -15,6 +15,8 @@ class TestBankDecoder : public QObject {
     Q_OBJECT
 private slots:
     void goldenValues();
+    void orderedJsonEscapes_data();
+    void orderedJsonEscapes();
     void damage_data();
     void damage();
     void builtWithoutParGen();
@@ -98,6 +100,36 @@ void TestBankDecoder::goldenValues() {
     QCOMPARE(rows.rows.at(2).params, QStringLiteral("0A1B"));
     QCOMPARE(rows.rows.at(3).operation, QStringLiteral("x 1000000"));
     QCOMPARE(rows.rows.at(4).deviceAddress, QStringLiteral("-0x1"));
+}
+
+void TestBankDecoder::orderedJsonEscapes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c/d");
+    QTest::newRow("control characters") << QStringLiteral("\b\f\n\r\t\x01\x1f\x7f|");
+    QTest::newRow("beyond ASCII") << QStringLiteral("caf\u00E9 \u20AC \U0001F600");
+    QTest::newRow("lone surrogates")
+        << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xDBFF);
+    QTest::newRow("empty") << QString();
+}
+
+void TestBankDecoder::orderedJsonEscapes() {
+    // Every text of the printed JSON is escaped as QJsonDocument escapes it.
+    QFETCH(QString, text);
+    BankContents c;
+    c.parGen.setText(ParGenFile::PROFINET_NAME_STA, text);
+    HartVariableRow row;
+    row.mnemonic = text;
+    c.rows << row;
+    c.problems << text;
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    const QByteArray escaped = array.mid(1, array.size() - 2);
+    const QByteArray ordered = c.toOrderedJson();
+    QVERIFY2(ordered.contains("\n        \"PROFINET_NAME_STA\": " + escaped + ",\n"),
+             ordered.constData());
+    QVERIFY2(ordered.contains("\n            \"Mnemonic\": " + escaped + "\n        }\n"),
+             ordered.constData());
+    QVERIFY2(ordered.contains("\"problems\": [\n        " + escaped + "\n    ]\n}\n"),
+             ordered.constData());
 }
 
 void TestBankDecoder::damage_data() {
