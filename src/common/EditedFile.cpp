@@ -18,13 +18,16 @@ QString folderOf(const QString& path) {
 FileOutcome EditedFile::load(const QString& path, UserMessages& messages, const LangTexts& texts,
                              const std::function<FileOutcome()>& read) {
     m_seen = FileSnapshot();
+    m_seenPath.clear();
     return FileMessages::retryWhileBusy(messages, texts, [&] {
         const SafeSave::Settled folder(folderOf(path));
         if (!folder.outcome())
             return folder.outcome();
         const FileOutcome outcome = read();
-        if (outcome.what() != FileOutcome::Busy)
+        if (outcome.what() != FileOutcome::Busy) {
             m_seen = FileSnapshot::of(path);
+            m_seenPath = path;
+        }
         return outcome;
     });
 }
@@ -41,12 +44,14 @@ EditedFile::Saved EditedFile::save(const QString& path, UserMessages& messages,
             if (!folder.outcome())
                 return folder.outcome();
             now = FileSnapshot::of(path);
-            changed = now != m_seen;
+            changed = m_seenPath == path && now != m_seen;
             if (changed)
                 return FileOutcome::done(path);
             const FileOutcome written = write();
-            if (written)
+            if (written) {
                 m_seen = FileSnapshot::of(path);
+                m_seenPath = path;
+            }
             return written;
         });
         if (!changed) {

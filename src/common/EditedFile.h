@@ -46,6 +46,8 @@ public:
                const std::function<FileOutcome()>& write);
 
 private:
-    // The file as it was when last read or written by this window.
+    // The file as it was when last read or written by this window, and its path: a file this
+    // window has not read (another path, or none loaded yet) has nothing to compare with.
     FileSnapshot m_seen;
+    QString m_seenPath;
 };

@@ -427,8 +427,9 @@ void TestHartCsvCli::usage_data() {
                                        << "quorvin-cli: " + QDir::toNativeSeparators("/no/such") +
                                               "\\x1B: no such configuration folder\n";
     QTest::newRow("import, missing file")
-        << QStringList{"import-csv", ".", "/no/such.csv"} << 1
-        << "quorvin-cli: " + QDir::toNativeSeparators("/no/such.csv") + ": ";
+        << QStringList{"import-csv", TestFiles::data(QStringLiteral("image/two_rows")),
+                       "/no/such.csv"}
+        << 1 << "quorvin-cli: " + QDir::toNativeSeparators("/no/such.csv") + ": ";
 }
 
 void TestHartCsvCli::usage() {
