@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FileOutcome.h"
+#include "plant/ConfigurationCheck.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -194,11 +195,7 @@ bool readLanguage(Io& io, const QString& file, LangTexts& texts, QString* langua
 
 // What check --all finds in a configuration folder, in the editors' own texts: every fault of
 // each file, then every warning.
-struct Finding {
-    QString file; // "HART_Variables.xml"
-    QString message;
-    bool warning = false;
-};
+using Finding = ConfigurationCheck::Finding;
 QList<Finding> checkAll(const QString& folder);
 
 // The text as the terminal shows it, with nothing hidden: every control character (below 32

@@ -3,6 +3,7 @@
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableRules.h"
 #include "pargen/ParGenRules.h"
+#include "plant/ConfigurationCheck.h"
 #include "texts/ULanguage.h"
 
 #include <QDir>
@@ -28,22 +29,7 @@ const FileCheck FileChecks[] = {
 QList<Cli::Finding> Cli::checkAll(const QString& folder) {
     LangTexts texts;
     texts.Set_Default_Texts();
-    const QString parGen = QLatin1String(ParGenFile::FileName);
-    const QString hart = QLatin1String(HartVariableTable::FileName);
-    const ParGenRules::FileReport parGenReport =
-        ParGenRules::checkFileAll(ConfigurationFolder(folder).parGen(), texts);
-    const HartVariableRules::FileReport hartReport =
-        HartVariableRules::checkFileAll(ConfigurationFolder(folder).hartVariables(), texts);
-    QList<Finding> findings;
-    const std::pair<const QString&, const QStringList&> lists[] = {{parGen, parGenReport.faults},
-                                                                   {hart, hartReport.faults},
-                                                                   {parGen, parGenReport.warnings},
-                                                                   {hart, hartReport.warnings}};
-    for (int i = 0; i < 4; ++i) {
-        for (const QString& message : lists[i].second)
-            findings << Finding{lists[i].first, message, i >= 2};
-    }
-    return findings;
+    return ConfigurationCheck::findings(folder, texts);
 }
 
 namespace {
