@@ -44,6 +44,10 @@ struct ReportBlock {
 struct ReportDocument {
     QString language; // the HTML lang attribute: "en", "de"
     QString title;
+    // For the PDF's metadata: who made the document (the engineer when given, else the
+    // program) and what it is about.
+    QString author;
+    QString subject;
     QList<ReportBlock> blocks;
 
     void add(ReportBlock::Kind kind, const QString& text, bool newPage = false);
