@@ -1,7 +1,9 @@
 // ParGen.xml as the bank build and the GSDML export read it: the export accepts exactly the
 // files that parse, the build those of them whose station name the block can hold; the
 // parameter block carries its checksum, a build depends on the file alone, and the GSDML
-// document is well-formed XML that carries the station name and the lengths.
+// document is well-formed XML that carries the station name and the lengths. The GSDML file
+// is written exactly when the station name is the fallback or passes the PROFINET rule, and
+// never holds a length of 0.
 
 #include "FuzzSupport.h"
 
@@ -22,6 +24,7 @@ void checkGsdml(const ProfinetXml::GsdmlParameters& parameters) {
     while (!reader.atEnd())
         reader.readNext();
     FUZZ_CHECK(!reader.hasError(), "the GSDML document is well-formed");
+    FUZZ_CHECK(!document.contains("Length=\"0\""), "no DataItem of 0 bytes");
 }
 
 } // namespace
@@ -69,7 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         return 0;
     FUZZ_CHECK(!parameters.GSDML_Station_Name.trimmed().isEmpty(), "a station name is used");
     checkGsdml(parameters);
-    FUZZ_CHECK(ProfinetXml::Build_GSDML(parGen, gsdml).ok(), "the GSDML file is written");
+    const QString refusal = ProfinetXml::stationNameRefusal(parameters);
+    const FileOutcome written = ProfinetXml::Build_GSDML(parGen, gsdml);
+    FUZZ_CHECK(written.ok() == refusal.isEmpty(),
+               "the GSDML file is written exactly when the station name is not refused");
+    if (!written) {
+        FUZZ_CHECK(written.what() == FileOutcome::Malformed && written.path() == parGen &&
+                       written.detail() == refusal,
+                   "a refused station name names the parameters file and the rule");
+        return 0;
+    }
     FUZZ_CHECK(Fuzz::readFile(gsdml) == ProfinetXml::gsdmlDocument(parameters),
                "the file holds the document of the values read");
     return 0;

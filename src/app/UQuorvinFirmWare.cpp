@@ -507,6 +507,9 @@ void TFQuorvinFirmWare::showHartVariables() {
 }
 
 void TFQuorvinFirmWare::PROFINET_XML() {
+    // A name of station the file cannot hold is refused before any name or folder is asked.
+    if (!GSDML_Station_Name_Ok(m_ws, m_messages))
+        return;
     if (m_profinetFileName->exec() == QDialog::Accepted)
         Write_GSDML(m_ws, m_messages, m_profinetFileName->Name_File_XML);
 }

@@ -21,9 +21,9 @@ constexpr int PartsTop = 128;
 
 } // namespace
 
-TFProfinetFileName::TFProfinetFileName(Workspace& workspace, UserMessages& /*messages*/,
+TFProfinetFileName::TFProfinetFileName(Workspace& workspace, UserMessages& messages,
                                        QWidget* parent, const QDate& startDate)
-    : QDialog(parent), m_ws(workspace) {
+    : QDialog(parent), m_ws(workspace), m_messages(messages) {
     setObjectName(QStringLiteral("FProfinetFileName"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -69,6 +69,9 @@ void TFProfinetFileName::Set_Lang() {
     L_FixPart_2->setText(t[1705]);
     for (QLabel* label : {L_SW_Desc, L_Select_Name, L_FixPart_1, L_UsedPart, L_FixPart_2})
         label->adjustSize();
+    E_XML_User->setAccessibleName(t[1704]);
+    E_XML_User->setAccessibleDescription(t[1711]);
+    E_XML_User->setToolTip(t[1711]);
     Btn_OK->setText(t[1706]);
     Btn_Cancel->setText(t[1707]);
 }
@@ -81,6 +84,12 @@ void TFProfinetFileName::showEvent(QShowEvent* event) {
 }
 
 void TFProfinetFileName::Btn_OK_Click() {
+    const QString fault = ProfinetXml::userPartFault(E_XML_User->text(), m_ws.Lang_Texts);
+    if (!fault.isEmpty()) {
+        m_messages.error(fault);
+        E_XML_User->setFocus();
+        return;
+    }
     Name_File_XML =
         ProfinetXml::fileName(L_XML_Fix1->text(), E_XML_User->text(), L_XML_Fix2->text());
     accept();
@@ -98,4 +107,17 @@ bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& na
     return FileMessages::run(messages, workspace.Lang_Texts, [&] {
         return ProfinetXml::Build_GSDML(workspace.File_ParGen, target);
     });
+}
+
+bool GSDML_Station_Name_Ok(Workspace& workspace, UserMessages& messages) {
+    ProfinetXml::GsdmlParameters parameters;
+    if (!ProfinetXml::Read_GSDML_Parameters(workspace.File_ParGen, parameters))
+        return true;
+    const QString refusal = ProfinetXml::stationNameRefusal(parameters);
+    if (refusal.isEmpty())
+        return true;
+    FileMessages::showError(messages, workspace.Lang_Texts,
+                            FileOutcome::malformed(workspace.File_ParGen, refusal),
+                            workspace.Lang_Texts[1709]);
+    return false;
 }

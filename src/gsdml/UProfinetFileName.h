@@ -13,7 +13,8 @@ class Workspace;
 
 // The window that proposes the GSDML file name: a fixed first part, the user's part and a
 // fixed last part holding the date the program started. Created once; the user part typed
-// last is still there at the next opening.
+// last is still there at the next opening. OK refuses a user part outside the file-name rule
+// (ProfinetXml::userPartFault) with an error and keeps the window open.
 class TFProfinetFileName : public QDialog {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ private:
     void Btn_OK_Click();
 
     Workspace& m_ws;
+    UserMessages& m_messages;
     QFrame* P_Title = nullptr;
     QFrame* P_Button = nullptr;
 };
@@ -55,3 +57,8 @@ private:
 // an error box, a folder held by another program asks whether to try again. Returns whether the
 // file was written.
 bool Write_GSDML(Workspace& workspace, UserMessages& messages, const QString& name);
+
+// The GSDML step's first look at the configuration: false, after an error (text 1709, the
+// parameters file and ProfinetXml::stationNameRefusal), when its name of station cannot go into
+// the file. A file that cannot be read passes here; writing reports it.
+bool GSDML_Station_Name_Ok(Workspace& workspace, UserMessages& messages);

@@ -3,7 +3,10 @@
 #include "common/NumberReader.h"
 #include "common/ProjectXml.h"
 #include "common/SafeSave.h"
+#include "image/BankLayout.h"
 #include "pargen/ParGenFile.h"
+#include "pargen/ParGenRules.h"
+#include "texts/ULanguage.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -232,16 +235,20 @@ void writeModuleList(Writer& w, const GsdmlParameters& p) {
     // Input is what the device sends to the controller: the converter's output bytes, and
     // the other way round.
     w.start("IOData", {{"IOPS_Length", s("1")}, {"IOCS_Length", s("1")}});
-    w.start("Input");
-    w.empty("DataItem", {{"DataType", s("OctetString")},
-                         {"Length", QString::number(p.GSDML_NB_Out)},
-                         {"TextId", s("IDT_Input_1")}});
-    w.end();
-    w.start("Output");
-    w.empty("DataItem", {{"DataType", s("OctetString")},
-                         {"Length", QString::number(p.GSDML_NB_In)},
-                         {"TextId", s("IDT_Output_1")}});
-    w.end();
+    if (p.GSDML_NB_Out != 0) {
+        w.start("Input");
+        w.empty("DataItem", {{"DataType", s("OctetString")},
+                             {"Length", QString::number(p.GSDML_NB_Out)},
+                             {"TextId", s("IDT_Input_1")}});
+        w.end();
+    }
+    if (p.GSDML_NB_In != 0) {
+        w.start("Output");
+        w.empty("DataItem", {{"DataType", s("OctetString")},
+                             {"Length", QString::number(p.GSDML_NB_In)},
+                             {"TextId", s("IDT_Output_1")}});
+        w.end();
+    }
     w.end();
 
     w.start("RecordDataList");
@@ -332,6 +339,33 @@ QString fileName(const QString& fixedPart1, const QString& userPart, const QStri
     return fixedPart1 + QLatin1Char('_') + userPart + fixedPart2;
 }
 
+QString userPartFault(const QString& userPart, const LangTexts& texts) {
+    if (userPart.trimmed().isEmpty())
+        return QString();
+    for (const QChar c : userPart) {
+        const ushort u = c.unicode();
+        const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                             (u >= '0' && u <= '9') || u == '-' || u == '_';
+        if (!allowed)
+            return texts[1710].arg(userPart);
+    }
+    return QString();
+}
+
+QString stationNameRefusal(const GsdmlParameters& parameters) {
+    if (!parameters.GSDML_Station_Name_Read)
+        return QString();
+    const QString& name = parameters.GSDML_Station_Name;
+    // The warnings are the cut to the converter's field, when it applies, then the PROFINET
+    // rule's; only the second keeps a name out of the file.
+    QStringList warnings = ParGenRules::stationNameWarnings(name);
+    const bool cut = name.size() > BankLayout::ParameterBlock::StationNameWidth &&
+                     ParGenRules::stationNameFault(name).isEmpty();
+    if (cut && !warnings.isEmpty())
+        warnings.removeFirst();
+    return warnings.value(0);
+}
+
 FileOutcome Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& parameters) {
     GsdmlParameters read;
     read.GSDML_Station_Name.clear();
@@ -352,7 +386,8 @@ FileOutcome Read_GSDML_Parameters(const QString& fileParGen, GsdmlParameters& pa
         read.GSDML_NB_Out = length(ParGenFile::PROFINET_NB_OUT);
         read.GSDML_Station_Name = text(ParGenFile::PROFINET_NAME_STA).value_or(QString());
     }
-    if (read.GSDML_Station_Name.trimmed().isEmpty())
+    read.GSDML_Station_Name_Read = !read.GSDML_Station_Name.trimmed().isEmpty();
+    if (!read.GSDML_Station_Name_Read)
         read.GSDML_Station_Name = QStringLiteral("SERIAL");
     parameters = read;
     return loaded;
@@ -401,6 +436,9 @@ FileOutcome Build_GSDML(const QString& fileParGen, const QString& path) {
     const FileOutcome read = Read_GSDML_Parameters(fileParGen, parameters);
     if (!read && read.what() != FileOutcome::Missing)
         return read;
+    const QString refusal = stationNameRefusal(parameters);
+    if (!refusal.isEmpty())
+        return FileOutcome::malformed(fileParGen, refusal);
     return SafeSave::write(path, gsdmlDocument(parameters));
 }
 

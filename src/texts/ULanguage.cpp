@@ -402,6 +402,9 @@ const DefaultText DefaultTexts[] = {
     {1706, "OK"},
     {1707, "Cancel"},
     {1708, "File already exists! Do you want to overwrite the file?"},
+    {1709, "The GSDML file is not written: the name of station cannot go into it."},
+    {1710, "User part \"%1\" refused: the user part of the file name may hold only the letters A-Z and a-z, the digits 0-9, \"-\" and \"_\"."},
+    {1711, "Only the letters A-Z and a-z, the digits 0-9, \"-\" and \"_\"; leave it empty for a name without a user part."},
 };
 // clang-format on
 

@@ -14,8 +14,12 @@ private slots:
     void gsdmlReadsTheSettledPair();
     void gsdmlFailures_data();
     void gsdmlFailures();
+    void gsdmlRefusesStationName_data();
+    void gsdmlRefusesStationName();
     void gsdmlName_data();
     void gsdmlName();
+    void gsdmlNameRefusesUserPart_data();
+    void gsdmlNameRefusesUserPart();
 };
 
 void TestCmdGsdml::gsdmlWritesTheFile() {
@@ -82,12 +86,49 @@ void TestCmdGsdml::gsdmlFailures() {
     QVERIFY(!QFile::exists(out));
 }
 
+void TestCmdGsdml::gsdmlRefusesStationName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toStdout");
+    for (const char* name : {"hart_gw_3", "hart gw 3", "-gw"}) {
+        QTest::addRow("%s to a file", name) << name << false;
+        QTest::addRow("%s to stdout", name) << name << true;
+    }
+}
+
+// Exit 1 with the value and the rule on stderr; no file, nothing on stdout.
+void TestCmdGsdml::gsdmlRefusesStationName() {
+    QFETCH(QString, name);
+    QFETCH(bool, toStdout);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("cfg"));
+    QVERIFY(TestFiles::write(config + QStringLiteral("/ParGen.xml"),
+                             "<Par_Gen><PROFINET_NAME_STA>" + name.toUtf8() +
+                                 "</PROFINET_NAME_STA></Par_Gen>"));
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    const CliRun::Result r =
+        CliRun::run({QStringLiteral("gsdml"), config, toStdout ? QStringLiteral("-") : out});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(out));
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.startsWith(QStringLiteral("quorvin-cli: ")), r.err.constData());
+    QVERIFY2(err.contains(QStringLiteral("ParGen.xml")), r.err.constData());
+    QVERIFY2(err.contains(QStringLiteral("station name \"%1\" is not a valid PROFINET name of "
+                                         "station: ")
+                              .arg(name)),
+             r.err.constData());
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+}
+
 void TestCmdGsdml::gsdmlName_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("user");
     QTest::newRow("no user part") << QStringList{} << QString();
     QTest::newRow("user part") << QStringList{QStringLiteral("plant1")} << "plant1";
     QTest::newRow("underscore") << QStringList{QStringLiteral("_plant1")} << "_plant1";
+    QTest::newRow("blanks only") << QStringList{QStringLiteral("   ")} << QString();
+    QTest::newRow("every allowed character")
+        << QStringList{QStringLiteral("Line-3_az09AZ")} << "Line-3_az09AZ";
 }
 
 void TestCmdGsdml::gsdmlName() {
@@ -103,6 +144,30 @@ void TestCmdGsdml::gsdmlName() {
     QCOMPARE(CliRun::run({QStringLiteral("gsdml-name"), QStringLiteral("a"), QStringLiteral("b")})
                  .exitCode,
              2);
+}
+
+void TestCmdGsdml::gsdmlNameRefusesUserPart_data() {
+    QTest::addColumn<QString>("user");
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("backslash") << "a\\b";
+    QTest::newRow("blank inside") << "a b";
+    QTest::newRow("blank around") << " ab";
+    QTest::newRow("dot") << "a.b";
+    QTest::newRow("parent") << "..";
+    QTest::newRow("letter beyond A-Z") << QString::fromUtf8("\xc3\xa4");
+}
+
+// A wrong value is wrong usage (exit 2), as for every other command: the rule and the value on
+// stderr, nothing on stdout.
+void TestCmdGsdml::gsdmlNameRefusesUserPart() {
+    QFETCH(QString, user);
+    const CliRun::Result r = CliRun::run({QStringLiteral("gsdml-name"), user});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("letters A-Z and a-z, the digits 0-9, \"-\" and \"_\"")),
+             r.err.constData());
+    QVERIFY2(err.contains(QLatin1Char('"') + user + QLatin1Char('"')), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCmdGsdml)

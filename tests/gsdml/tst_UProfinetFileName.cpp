@@ -28,6 +28,8 @@ private slots:
     void layoutAndTexts();
     void okBuildsNameAndKeepsUserPart();
     void typedUserPartReplacesTheKeptOne();
+    void okRefusesUserPart_data();
+    void okRefusesUserPart();
     void saveDialogLeavesTheOverwriteQuestionToTheProgram();
     void writeCancelled();
     void writeOverwrite_data();
@@ -35,6 +37,8 @@ private slots:
     void writeIntoChosenFolderOnly();
     void writeFailures();
     void mainWindowStep();
+    void mainWindowStepRefusesStationName_data();
+    void mainWindowStepRefusesStationName();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -140,6 +144,49 @@ void TestProfinetFileName::typedUserPartReplacesTheKeptOne() {
         QCOMPARE(w.Name_File_XML,
                  QStringLiteral("GSDML-V2.31-Velmar-HD40518_%1-20240307.xml").arg(part));
     }
+}
+
+void TestProfinetFileName::okRefusesUserPart_data() {
+    QTest::addColumn<QString>("user");
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("backslash") << "a\\b";
+    QTest::newRow("blank inside") << "a b";
+    QTest::newRow("dot") << "a.b";
+}
+
+// OK on a user part outside the rule shows the rule; the window stays open with the part as
+// typed, and takes a corrected one.
+void TestProfinetFileName::okRefusesUserPart() {
+    QFETCH(QString, user);
+    ScriptedMessages messages;
+    TFProfinetFileName w(*m_ws, messages, nullptr, QDate(2024, 3, 7));
+    QCOMPARE(w.E_XML_User->accessibleName(), QStringLiteral("User Part"));
+    QVERIFY(w.E_XML_User->accessibleDescription().contains(QStringLiteral("A-Z")));
+    bool stayedOpen = false;
+    QString kept;
+    onModal([&](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        if (!QTest::qWaitForWindowActive(d))
+            qWarning("the file-name window did not become active");
+        Typing::intoFocus(user);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        stayedOpen = d->isVisible();
+        kept = d->findChild<QLineEdit*>(QStringLiteral("E_XML_User"))->text();
+        // The user corrects the part: everything selected, typed anew, Enter.
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("E_XML_User"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        Typing::intoFocus(QStringLiteral("p1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(w.exec(), int(QDialog::Accepted));
+    QVERIFY(stayedOpen);
+    QCOMPARE(kept, user);
+    QCOMPARE(messages.shown,
+             QStringList{QStringLiteral("error: ") + m_ws->Lang_Texts[1710].arg(user)});
+    QVERIFY(messages.shown.at(0).contains(QStringLiteral("\"%1\"").arg(user)));
+    QCOMPARE(w.Name_File_XML, Name);
 }
 
 // The real save dialog: choosing a file that exists is answered by the program's own question
@@ -300,6 +347,54 @@ void TestProfinetFileName::mainWindowStep() {
     onModal([](QDialog* d) { d->reject(); });
     main.findChild<QPushButton*>(QStringLiteral("Btn_PROFINET_XML"))->click();
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestProfinetFileName::mainWindowStepRefusesStationName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("underscores") << "hart_gw_3";
+    QTest::newRow("blanks") << "hart gw 3";
+    QTest::newRow("leading -") << "-gw";
+}
+
+// The step refuses a name of station before it asks for a file name: one error naming the value
+// and the rule, no window, no file.
+void TestProfinetFileName::mainWindowStepRefusesStationName() {
+    QFETCH(QString, name);
+    Workspace ws(m_dir->path());
+    ScriptedMessages messages;
+    TFQuorvinFirmWare main(ws, messages);
+    main.createWindows();
+    ws.activateConfiguration(QStringLiteral("P3"));
+    ws.Set_Files();
+    QVERIFY(TestFiles::write(ws.File_ParGen, "<Par_Gen><PROFINET_NAME_STA>" + name.toUtf8() +
+                                                 "</PROFINET_NAME_STA></Par_Gen>"));
+    messages.saveAnswers << ws.Path_Project + QStringLiteral("/ignored.xml");
+
+    // Any window the step opens is closed again and counted.
+    int windows = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&windows] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++windows;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    main.findChild<QPushButton*>(QStringLiteral("Btn_PROFINET_XML"))->click();
+    closer.stop();
+
+    QCOMPARE(windows, 0);
+    QCOMPARE(messages.shown.size(), 1);
+    const QString shown = messages.shown.at(0);
+    QVERIFY2(shown.startsWith(QStringLiteral("error: ") + ws.Lang_Texts[1709] + QLatin1Char('\n')),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("station name \"%1\" is not a valid PROFINET name of "
+                                           "station: ")
+                                .arg(name)),
+             qPrintable(shown));
+    QCOMPARE(QDir(ws.Path_Project).entryList(QDir::Files),
+             QStringList{QStringLiteral("ParGen.xml")});
 }
 
 QTEST_MAIN(TestProfinetFileName)

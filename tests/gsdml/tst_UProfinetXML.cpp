@@ -22,6 +22,10 @@ private slots:
     void golden();
     void document_data();
     void document();
+    void onlyTheFilledInPlacesDiffer_data();
+    void onlyTheFilledInPlacesDiffer();
+    void stationNameRefused_data();
+    void stationNameRefused();
     void malformedParametersWriteNothing();
     void unwritableTarget();
 };
@@ -197,11 +201,151 @@ void TestProfinetXml::document() {
     QCOMPARE(config.attribute(QStringLiteral("MaxOutputLength")), QStringLiteral("1440"));
     QCOMPARE(config.attribute(QStringLiteral("MaxDataLength")), QStringLiteral("2880"));
 
-    // Lengths go crosswise: Input carries what the converter sends (its output bytes).
-    const QDomElement input = single(doc, QStringLiteral("Input")).firstChildElement();
-    const QDomElement output = single(doc, QStringLiteral("Output")).firstChildElement();
-    QCOMPARE(input.attribute(QStringLiteral("Length")), QString::number(nbOut));
-    QCOMPARE(output.attribute(QStringLiteral("Length")), QString::number(nbIn));
+    // Lengths go crosswise: Input carries what the converter sends (its output bytes). A
+    // length of 0 leaves its element out.
+    const auto length = [&doc](const QString& element) {
+        const QDomNodeList list = doc.elementsByTagNameNS(Ns, element);
+        return list.isEmpty() ? QStringLiteral("none")
+                              : list.at(0).firstChildElement().attribute(QStringLiteral("Length"));
+    };
+    const auto expected = [](int n) {
+        return n == 0 ? QStringLiteral("none") : QString::number(n);
+    };
+    QCOMPARE(length(QStringLiteral("Input")), expected(nbOut));
+    QCOMPARE(length(QStringLiteral("Output")), expected(nbIn));
+}
+
+namespace {
+
+// The golden file with other filled-in values, edited line by line: the station name in its
+// two attributes, the crosswise lengths, and an Input or Output element left out for 0.
+// Three labels of 63 characters and a last one of lastLetters + 2: 240 characters for 46.
+QString longName(int lastLetters) {
+    return QStringList(3, QString(63, QLatin1Char('b'))).join(QLatin1Char('.')) + QLatin1Char('.') +
+           QString(lastLetters, QLatin1Char('c')) + QStringLiteral("-2");
+}
+
+QByteArray goldenWith(const GsdmlParameters& p) {
+    const QByteArray golden =
+        TestFiles::read(TestFiles::data(QStringLiteral("gsdml/golden/GSDML.xml")));
+    QList<QByteArray> lines = golden.split('\n');
+    QList<QByteArray> result;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.contains("DNS_CompatibleName=\"hart-gw-line3\"")) {
+            const QByteArray name = p.GSDML_Station_Name.toUtf8();
+            line.replace("ImplementationType=\"hart-gw-line3\"",
+                         "ImplementationType=\"" + name + '"');
+            line.replace("DNS_CompatibleName=\"hart-gw-line3\"",
+                         "DNS_CompatibleName=\"" + name + '"');
+        }
+        const bool input = line.trimmed() == "<Input>";
+        if (input || line.trimmed() == "<Output>") {
+            const int n = input ? p.GSDML_NB_Out : p.GSDML_NB_In;
+            if (n == 0) {
+                i += 2; // the element, its DataItem and its end tag
+                continue;
+            }
+            result << line;
+            line = lines.at(++i);
+            line.replace(input ? "Length=\"20\"" : "Length=\"100\"",
+                         "Length=\"" + QByteArray::number(n) + '"');
+        }
+        result << line;
+    }
+    QByteArray bytes = result.join('\n');
+    // Without both elements IOData is empty, written as the template's other IOData.
+    bytes.replace("<IOData IOPS_Length=\"1\" IOCS_Length=\"1\">\r\n              </IOData>",
+                  "<IOData IOPS_Length=\"1\" IOCS_Length=\"1\"/>");
+    return bytes;
+}
+
+} // namespace
+
+void TestProfinetXml::onlyTheFilledInPlacesDiffer_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("nbIn");
+    QTest::addColumn<int>("nbOut");
+    const QString label63 = QString(63, QLatin1Char('a'));
+    const QString name240 = longName(46);
+    QTest::newRow("golden values") << "hart-gw-line3" << 100 << 20;
+    QTest::newRow("no output bytes") << "hart-gw-line3" << 100 << 0;
+    QTest::newRow("no input bytes") << "hart-gw-line3" << 0 << 20;
+    QTest::newRow("no bytes at all") << "hart-gw-line3" << 0 << 0;
+    QTest::newRow("one byte each") << "a" << 1 << 1;
+    QTest::newRow("most bytes") << "0" << 1438 << 1438;
+    QTest::newRow("most in, none out") << "x.y" << 1438 << 0;
+    QTest::newRow("label of 63") << label63 << 7 << 8;
+    QTest::newRow("name of 240") << name240 << 512 << 512;
+    QTest::newRow("digits and inner -") << "9-to-5.hall-2" << 20 << 100;
+    QTest::newRow("fallback name") << "SERIAL" << 512 << 512;
+}
+
+// What the program fills in is the only difference from the golden template, so a valid
+// template stays valid whatever the configuration holds.
+void TestProfinetXml::onlyTheFilledInPlacesDiffer() {
+    QFETCH(QString, name);
+    QFETCH(int, nbIn);
+    QFETCH(int, nbOut);
+    GsdmlParameters p;
+    p.GSDML_Station_Name = name;
+    p.GSDML_NB_In = nbIn;
+    p.GSDML_NB_Out = nbOut;
+    const QByteArray bytes = ProfinetXml::gsdmlDocument(p);
+    QCOMPARE(bytes, goldenWith(p));
+    QVERIFY(!bytes.contains("Length=\"0\""));
+}
+
+void TestProfinetXml::stationNameRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty: fallback") << "" << false;
+    QTest::newRow("blank: fallback") << " \t " << false;
+    QTest::newRow("240 characters") << longName(46) << false;
+    QTest::newRow("underscores") << "hart_gw_3" << true;
+    QTest::newRow("blanks") << "hart gw 3" << true;
+    QTest::newRow("leading -") << "-gw" << true;
+    QTest::newRow("trailing -") << "gw-" << true;
+    QTest::newRow("upper case") << "Gw1" << true;
+    QTest::newRow("empty label") << "a..b" << true;
+    QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) << true;
+    QTest::newRow("241 characters") << longName(47) << true;
+    QTest::newRow("blank around") << " gw " << true;
+    QTest::newRow("not Latin-1") << QString::fromUtf8("\xd1\x81\xd1\x82-1") << true;
+    QTest::newRow("explicit fallback text") << "SERIAL" << true;
+}
+
+// A name of station the PROFINET rule refuses is not written into a file: the outcome names
+// the parameters file, the value and the rule, and an earlier file stays as it was.
+void TestProfinetXml::stationNameRefused() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ParGen.xml"));
+    QVERIFY(TestFiles::write(file, parGen("<PROFINET_NAME_STA>" + name.toHtmlEscaped().toUtf8() +
+                                          "</PROFINET_NAME_STA>")));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xml"));
+    const QString existing = dir.filePath(QStringLiteral("existing.xml"));
+    QVERIFY(TestFiles::write(existing, "old"));
+    if (!refused) {
+        GsdmlParameters expected;
+        if (!name.trimmed().isEmpty())
+            expected.GSDML_Station_Name = name;
+        QVERIFY(ProfinetXml::Build_GSDML(file, fresh));
+        QCOMPARE(TestFiles::read(fresh), ProfinetXml::gsdmlDocument(expected));
+        return;
+    }
+    for (const QString& target : {fresh, existing}) {
+        const FileOutcome written = ProfinetXml::Build_GSDML(file, target);
+        QCOMPARE(written.what(), FileOutcome::Malformed);
+        QCOMPARE(written.path(), file);
+        QVERIFY2(written.reason().contains(QLatin1Char('"') + name + QLatin1Char('"')),
+                 qPrintable(written.reason()));
+        QVERIFY2(written.reason().contains(QStringLiteral("not a valid PROFINET name of station")),
+                 qPrintable(written.reason()));
+    }
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(TestFiles::read(existing), QByteArray("old"));
 }
 
 void TestProfinetXml::malformedParametersWriteNothing() {
