@@ -7,6 +7,13 @@ int cmdDiff(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     line.addPositional(QStringLiteral("A"), QStringLiteral("A configuration or bank folder."));
     line.addPositional(QStringLiteral("B"), QStringLiteral("A configuration or bank folder."));
+    line.addHelpNote(QStringLiteral(
+        "Lines: \"ELEMENT: A -> B\", \"row N ATTRIBUTE: A -> B\", \"row N: only in A\", \"row N: "
+        "moved to row M\". Rows are aligned before they are compared, as a text diff aligns "
+        "lines: a row deleted, inserted or disabled is named once and the rows around it not at "
+        "all. A row is named by its number in a configuration folder, or by its place in a bank "
+        "folder (as inspect lists them); a place beside a configuration's rows names its side: "
+        "\"row 7 of B: only in B\"."));
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;

@@ -1,8 +1,10 @@
 #include "image/ImageReadBack.h"
 
 #include "common/ConfigurationFolder.h"
+#include "common/ProjectXml.h"
 #include "common/SafeSave.h"
 #include "hart/HartVariableFile.h"
+#include "hart/HartVariablesFormat.h"
 #include "image/USaveBincc.h"
 
 #include <QDir>
@@ -23,6 +25,47 @@ FileOutcome makeFolder(const QString& folder) {
 
 bool isEmptyRow(const HartVariableRow& row) {
     return row == HartVariableRow();
+}
+
+// Rows numbered by their place from 1, leaving out empty slots.
+QList<RowAlignment::Row> numbered(const QList<HartVariableRow>& rows, bool skipEmpty) {
+    QList<RowAlignment::Row> list;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!skipEmpty || !isEmptyRow(rows.at(i)))
+            list.append({rows.at(i), i + 1, true});
+    }
+    return list;
+}
+
+// Every row of a HART_Variables.xml document as a record holds it, enabled or not: the
+// document built again with every row enabled. Empty when that cannot be built (the disabled
+// rows' parameter bytes would overflow the bank).
+QList<HartVariableRow> everyRowAsRecord(QDomDocument doc, QList<bool>& enabled) {
+    namespace Hart = HartVariablesFormat;
+    enabled.clear();
+    const QDomElement hart = doc.documentElement();
+    if (hart.tagName() != QLatin1String(Hart::RootName))
+        return {};
+    const QDomElement variables = hart.firstChildElement(QLatin1String(Hart::ListName));
+    for (QDomElement row = variables.firstChildElement(); !row.isNull();
+         row = row.nextSiblingElement()) {
+        enabled << ConfigurationImage::isEnabledRow(row);
+        row.setAttribute(QLatin1String(Hart::Enable), QLatin1String(Hart::Yes));
+    }
+    if (!enabled.contains(false))
+        return {};
+    ConfigurationImage every;
+    if (!every.compileXml(std::nullopt, doc.toByteArray(-1)))
+        return {};
+    return BankDecoder::decode(every.bank1(), every.bank2()).rows;
+}
+
+QString rowName(const RowAlignment::Row& row, ImageReadBack::Numbers numbers,
+                ImageReadBack::Numbers other, char side) {
+    QString name = QStringLiteral("row %1").arg(row.number);
+    if (numbers == ImageReadBack::Numbers::Places && other == ImageReadBack::Numbers::Rows)
+        name += QStringLiteral(" of ") + QLatin1Char(side);
+    return name;
 }
 
 // The editors' view of a configuration folder; a missing file gives the editor's defaults.
@@ -79,28 +122,83 @@ QStringList diffParGen(const ParGenFile& a, const ParGenFile& b) {
     return lines;
 }
 
-QStringList diffRows(const QList<HartVariableRow>& a, const QList<HartVariableRow>& b) {
+FileOutcome configurationImage(const QString& folder, BankContents& contents,
+                               QList<RowAlignment::Row>& rows) {
+    const ConfigurationFolder configuration(folder);
+    // The build and the second read of HART_Variables.xml see one state of the folder.
+    const SafeSave::Settled settled(QFileInfo(configuration.parGen()).absolutePath());
+    if (!settled.outcome())
+        return settled.outcome();
+    ConfigurationImage image;
+    const FileOutcome built =
+        image.Compile_Banks(configuration.parGen(), configuration.hartVariables());
+    if (!built)
+        return built;
+    contents = BankDecoder::decode(image.bank1(), image.bank2());
+    rows = numbered(contents.rows, false);
+
+    QDomDocument doc;
+    if (!ProjectXml::loadDocument(configuration.hartVariables(), doc))
+        return built;
+    QList<bool> enabled;
+    const QList<HartVariableRow> every = everyRowAsRecord(doc, enabled);
+    if (every.size() == enabled.size()) {
+        rows.clear();
+        for (int i = 0; i < every.size(); ++i) {
+            HartVariableRow values = every.at(i);
+            values.enable = enabled.at(i);
+            rows.append({values, i + 1, enabled.at(i)});
+        }
+    } else if (enabled.count(true) == contents.rows.size()) {
+        // The records alone, numbered by the rows they come from.
+        int k = 0;
+        for (int i = 0; i < enabled.size(); ++i) {
+            if (enabled.at(i))
+                rows[k++].number = i + 1;
+        }
+    }
+    return built;
+}
+
+QStringList diffRows(const QList<RowAlignment::Row>& a, Numbers na,
+                     const QList<RowAlignment::Row>& b, Numbers nb) {
+    using RowAlignment::Difference;
     QStringList lines;
-    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
-        const bool inA = i < a.size() && !isEmptyRow(a.at(i));
-        const bool inB = i < b.size() && !isEmptyRow(b.at(i));
-        if (inA && inB) {
-            for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
-                const QString ta = a.at(i).text(c);
-                const QString tb = b.at(i).text(c);
-                if (ta != tb)
-                    lines << QStringLiteral("row %1 %2: %3 -> %4")
-                                 .arg(i + 1)
-                                 .arg(HartVariableTable::attributeName(c), ta, tb);
-            }
-        } else if (inA || inB) {
-            lines << QStringLiteral("row %1: only in %2").arg(i + 1).arg(inA ? 'A' : 'B');
+    for (const Difference& d : RowAlignment::align(a, b)) {
+        switch (d.kind) {
+        case Difference::Changed: {
+            // By the configuration's row where there is one.
+            const QString name = na == Numbers::Rows || nb == Numbers::Places
+                                     ? rowName(a.at(d.a), na, nb, 'A')
+                                     : rowName(b.at(d.b), nb, na, 'B');
+            for (int c : RowAlignment::differingColumns(a.at(d.a).values, b.at(d.b).values))
+                lines << QStringLiteral("%1 %2: %3 -> %4")
+                             .arg(name, HartVariableTable::attributeName(c),
+                                  a.at(d.a).values.text(c), b.at(d.b).values.text(c));
+            break;
+        }
+        case Difference::Moved:
+            lines << QStringLiteral("%1: moved to %2")
+                         .arg(rowName(a.at(d.a), na, nb, 'A'), rowName(b.at(d.b), nb, na, 'B'));
+            break;
+        case Difference::OnlyInA:
+            lines << rowName(a.at(d.a), na, nb, 'A') + QStringLiteral(": only in A");
+            break;
+        case Difference::OnlyInB:
+            lines << rowName(b.at(d.b), nb, na, 'B') + QStringLiteral(": only in B");
+            break;
         }
     }
     return lines;
 }
 
-QStringList diffContents(const BankContents& a, const BankContents& b) {
+QStringList diffRows(const QList<HartVariableRow>& a, const QList<HartVariableRow>& b) {
+    return diffRows(numbered(a, true), Numbers::Rows, numbered(b, true), Numbers::Rows);
+}
+
+namespace {
+
+QStringList diffHeaders(const BankContents& a, const BankContents& b) {
     QStringList lines;
     auto file = [](bool present) {
         return present ? QStringLiteral("present") : QStringLiteral("missing");
@@ -108,7 +206,14 @@ QStringList diffContents(const BankContents& a, const BankContents& b) {
     if (a.hasParGenFile != b.hasParGenFile)
         lines << QStringLiteral("ParGen.xml: %1 -> %2")
                      .arg(file(a.hasParGenFile), file(b.hasParGenFile));
-    return lines + diffParGen(a.parGen, b.parGen) + diffRows(a.rows, b.rows);
+    return lines + diffParGen(a.parGen, b.parGen);
+}
+
+} // namespace
+
+QStringList diffContents(const BankContents& a, const BankContents& b) {
+    return diffHeaders(a, b) + diffRows(numbered(a.rows, false), Numbers::Places,
+                                        numbered(b.rows, false), Numbers::Places);
 }
 
 Outcome compareFolders(const QString& a, const QString& b, QStringList& differences) {
@@ -117,18 +222,30 @@ Outcome compareFolders(const QString& a, const QString& b, QStringList& differen
             return FileOutcome::missing(folder);
     }
     if (BankDecoder::isBankFolder(a) || BankDecoder::isBankFolder(b)) {
-        BankContents ca, cb;
-        for (const auto& [folder, contents] : {std::pair<QString, BankContents*>{a, &ca},
-                                               std::pair<QString, BankContents*>{b, &cb}}) {
-            const FileOutcome read = deviceContents(folder, *contents);
+        struct Side {
+            QString folder;
+            BankContents contents;
+            QList<RowAlignment::Row> rows;
+            Numbers numbers;
+        } sides[2] = {{a, {}, {}, Numbers::Places}, {b, {}, {}, Numbers::Places}};
+        for (Side& side : sides) {
+            FileOutcome read;
+            if (BankDecoder::isBankFolder(side.folder)) {
+                read = deviceContents(side.folder, side.contents);
+                side.rows = numbered(side.contents.rows, false);
+            } else {
+                read = configurationImage(side.folder, side.contents, side.rows);
+                side.numbers = Numbers::Rows;
+            }
             if (!read)
                 return read;
-            if (contents->damaged())
-                return Outcome::refused(QDir::toNativeSeparators(folder) +
+            if (side.contents.damaged())
+                return Outcome::refused(QDir::toNativeSeparators(side.folder) +
                                         QStringLiteral(": damaged banks: ") +
-                                        contents->problems.join(QStringLiteral("; ")));
+                                        side.contents.problems.join(QStringLiteral("; ")));
         }
-        differences = diffContents(ca, cb);
+        differences = diffHeaders(sides[0].contents, sides[1].contents) +
+                      diffRows(sides[0].rows, sides[0].numbers, sides[1].rows, sides[1].numbers);
         return Outcome();
     }
     ParGenFile pa, pb;

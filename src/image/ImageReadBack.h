@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/BankDecoder.h"
+#include "image/RowAlignment.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,30 @@ struct Outcome {
 // that cannot be read or built.
 FileOutcome deviceContents(const QString& folder, BankContents& contents);
 
+// A configuration folder's image, built in memory (nothing is written): its banks decoded, and
+// every row of its HART_Variables.xml as a record holds it, numbered as in the file (the
+// editor's rows 1 to 100, then on, as the builder reads them all). A disabled row is no record:
+// it is not present and its Enable is "N". The outcome of the file that cannot be read or built.
+FileOutcome configurationImage(const QString& folder, BankContents& contents,
+                               QList<RowAlignment::Row>& rows);
+
+// How the rows of a list are numbered: by their row in a configuration, or by their place in a
+// bank (as inspect lists them).
+enum class Numbers { Rows, Places };
+
 // The differences, one line each, between two sets of values:
 //   "PROFINET_IP4: 5 -> 6"   "row 3 Position: 10 -> 12"   "row 4: only in A"
-// Rows are compared slot by slot; a slot in its empty state counts as no row.
+//   "row 2: moved to row 5"
+// Rows are aligned first (RowAlignment), so a row deleted, inserted or disabled is one line
+// and the rows around it none. A row is named by its number in a configuration when a
+// configuration holds it; a bank's place that stands beside a configuration's rows is named
+// with its side: "row 7 of B: only in B".
 QStringList diffParGen(const ParGenFile& a, const ParGenFile& b);
+QStringList diffRows(const QList<RowAlignment::Row>& a, Numbers na,
+                     const QList<RowAlignment::Row>& b, Numbers nb);
+// Rows as slots numbered from 1; a slot in its empty state counts as no row.
 QStringList diffRows(const QList<HartVariableRow>& a, const QList<HartVariableRow>& b);
-// Decoded banks: whether each was built with a ParGen.xml, then the values.
+// Decoded banks: whether each was built with a ParGen.xml, then the values; rows by their place.
 QStringList diffContents(const BankContents& a, const BankContents& b);
 
 // Compares two folders: on what goes to the device when either is a bank folder, else both

@@ -133,6 +133,8 @@ public:
     // The enabled rows under HART_Variables (the rows' parent): element children whose
     // Enable attribute is exactly "Y" or missing.
     static int Count_Enabled_Variables(const QDomElement& variables);
+    // Whether a row element under HART_Variables becomes a record.
+    static bool isEnabledRow(const QDomElement& row);
     // "Var" -> 0, "Var Burst" -> 1, anything else -> 2 (exact comparison).
     static quint32 Var_Type_Code(const QString& text);
     // "x 10" -> 8, "x 100" -> 16, ... "x 1000000" -> 256; anything else ("None") -> 0.
@@ -143,7 +145,6 @@ public:
     static QByteArray Hex_To_Bytes(const QString& text);
 
 private:
-    static bool isEnabledRow(const QDomElement& row);
     // Refuses (Malformed) a station name that the parameter block cannot hold as it stands.
     FileOutcome loadParGen(const QDomDocument& doc, const QString& fileParGen);
     FileOutcome buildHartVarPlace(const QDomDocument& doc, quint32 base,

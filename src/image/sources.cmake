@@ -3,4 +3,5 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/USaveBincc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BankDecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageReadBack.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RowAlignment.cpp
 )

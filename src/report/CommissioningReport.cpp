@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -59,6 +60,9 @@ enum Text {
     RowsInUse = 97,
     PageNOfM = 98,
     CannotRead = 1120,
+    ImageRecordN = 1123,
+    BuiltRecordN = 1124,
+    MovedFromTo = 1125,
     // Texts of other windows.
     HartVariables = 27,
     HartMaster = 406,
@@ -163,22 +167,14 @@ QList<Entry> panelEntries(int panel, const ParGenFile& p, const LangTexts& t, bo
 
 const int PanelCaptions[] = {HartMaster, Profinet, WebPages};
 
-// The editor's row number of each record the configuration builds: its enabled rows.
-QList<int> recordRows(const QList<HartVariableRow>& rows) {
-    QList<int> numbers;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).enable && rows.at(i) != HartVariableRow())
-            numbers << i + 1;
-    }
-    return numbers;
-}
-
 // The differences between what the image in bin/ holds (a) and what the configuration builds
 // (b), one line each, in the words of the sheet: "PROFINET - IP Address: 10.1.2.3 → 10.1.2.4",
-// "Row 4, Position: 10 → 12", "Only in the image, not in the configuration: Row 7". Records are
-// named by the editor's rows of b (records), counting on past its last.
-QStringList differences(const BankContents& a, const BankContents& b, const QList<int>& records,
-                        const LangTexts& t, bool showSecrets) {
+// "Row 4, Position: 10 → 12", "Only in the image, not in the configuration: Record 7 of the
+// image". Rows are aligned first (RowAlignment): a row of the configuration is named by its
+// row in the editor, a record only the image holds by its place there.
+QStringList differences(const BankContents& a, const BankContents& b,
+                        const QList<RowAlignment::Row>& configuration, const LangTexts& t,
+                        bool showSecrets) {
     QStringList lines;
     const QString parGen = QLatin1String(ParGenFile::FileName);
     if (a.hasParGenFile != b.hasParGenFile)
@@ -195,22 +191,49 @@ QStringList differences(const BankContents& a, const BankContents& b, const QLis
                 lines << label + t[PasswordChanged];
         }
     }
-    for (int i = 0; i < qMax(a.rows.size(), b.rows.size()); ++i) {
-        const bool inA = i < a.rows.size() && a.rows.at(i) != HartVariableRow();
-        const bool inB = i < b.rows.size() && b.rows.at(i) != HartVariableRow();
-        const int n = int(records.size());
-        const int editorRow = i < n ? records.at(i) : (n > 0 ? records.last() : 0) + i - n + 1;
-        const QString row = fill(t[RowN], {number(editorRow)});
-        if (inA && inB) {
-            for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
-                const QString ta = cellText(a.rows.at(i), c);
-                const QString tb = cellText(b.rows.at(i), c);
-                if (ta != tb)
-                    lines << row + QStringLiteral(", ") + columnTitle(t, c) + QStringLiteral(": ") +
-                                 ta + Arrow + tb;
-            }
-        } else if (inA || inB) {
-            lines << fill(t[inA ? OnlyInImage : OnlyInConfiguration], {row});
+    QList<RowAlignment::Row> image;
+    for (int i = 0; i < a.rows.size(); ++i)
+        image.append({a.rows.at(i), i + 1, true});
+    // The builder also reads rows beyond the editor's 100: those by their place in the build.
+    QHash<int, int> builtPlace;
+    for (const RowAlignment::Row& row : configuration) {
+        if (row.present)
+            builtPlace.insert(row.number, int(builtPlace.size()) + 1);
+    }
+    const auto imageName = [&](int i) {
+        return fill(t[ImageRecordN], {number(image.at(i).number)});
+    };
+    const auto configurationName = [&](int i) {
+        const int row = configuration.at(i).number;
+        if (row <= HartVariableTable::RowCount)
+            return fill(t[RowN], {number(row)});
+        return builtPlace.contains(row) ? fill(t[BuiltRecordN], {number(builtPlace.value(row))})
+                                        : QString();
+    };
+    using RowAlignment::Difference;
+    for (const Difference& d : RowAlignment::align(image, configuration)) {
+        switch (d.kind) {
+        case Difference::Changed: {
+            const HartVariableRow& ra = image.at(d.a).values;
+            const HartVariableRow& rb = configuration.at(d.b).values;
+            // A disabled row beyond the editor's 100 has no place in the build.
+            QString name = configurationName(d.b);
+            if (name.isEmpty())
+                name = imageName(d.a);
+            for (int c : RowAlignment::differingColumns(ra, rb))
+                lines << name + QStringLiteral(", ") + columnTitle(t, c) + QStringLiteral(": ") +
+                             cellText(ra, c) + Arrow + cellText(rb, c);
+            break;
+        }
+        case Difference::Moved:
+            lines << fill(t[MovedFromTo], {imageName(d.a), configurationName(d.b)});
+            break;
+        case Difference::OnlyInA:
+            lines << fill(t[OnlyInImage], {imageName(d.a)});
+            break;
+        case Difference::OnlyInB:
+            lines << fill(t[OnlyInConfiguration], {configurationName(d.b)});
+            break;
         }
     }
     return lines;
@@ -223,8 +246,8 @@ QString failure(const LangTexts& t, int lead, const FileOutcome& outcome) {
 
 // The lines on bin/: built or not, readable, the files' sizes and the stored checksum, and
 // whether they hold what the configuration builds today.
-QStringList imageLines(const QString& configDir, const QList<HartVariableRow>& rows,
-                       const LangTexts& t, bool showSecrets, CommissioningReport::Image& state) {
+QStringList imageLines(const QString& configDir, const LangTexts& t, bool showSecrets,
+                       CommissioningReport::Image& state) {
     namespace Block = BankLayout::ParameterBlock;
     const QString bin = QDir(configDir).filePath(QStringLiteral("bin"));
     state = CommissioningReport::Image::NotBuilt;
@@ -246,12 +269,13 @@ QStringList imageLines(const QString& configDir, const QList<HartVariableRow>& r
 
     const BankContents inImage = BankDecoder::decode(bank1, bank2);
     BankContents built;
-    const FileOutcome building = ImageReadBack::deviceContents(configDir, built);
+    QList<RowAlignment::Row> builtRows;
+    const FileOutcome building = ImageReadBack::configurationImage(configDir, built, builtRows);
     if (!building)
         return lines << failure(t, ImageNotComparable, building);
     if (inImage.damaged() || built.damaged())
         return lines << t[ImageDamaged];
-    const QStringList found = differences(inImage, built, recordRows(rows), t, showSecrets);
+    const QStringList found = differences(inImage, built, builtRows, t, showSecrets);
     if (found.isEmpty()) {
         state = CommissioningReport::Image::Matches;
         return lines << t[ImageMatches];
@@ -328,7 +352,7 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
             ++m_overview.enabledRules;
     }
     m_gsdmlName = ProfinetXml::fileName(QString(), when.date());
-    m_image = imageLines(configDir, m_rows, m_texts, m_options.showSecrets, m_overview.image);
+    m_image = imageLines(configDir, m_texts, m_options.showSecrets, m_overview.image);
     if (!m_parGenUnread.isEmpty())
         return parGen;
     if (!m_hartUnread.isEmpty())

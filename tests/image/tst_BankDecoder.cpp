@@ -365,8 +365,7 @@ void TestBankDecoder::diffLines() {
     b.swap = true;
     b.mnemonic = QStringLiteral("SV");
     QCOMPARE(ImageReadBack::diffRows({a, HartVariableRow(), a}, {b, a}),
-             (QStringList{"row 1 Swap: N -> Y", "row 1 Mnemonic: PV -> SV", "row 2: only in B",
-                          "row 3: only in A"}));
+             (QStringList{"row 1 Swap: N -> Y", "row 1 Mnemonic: PV -> SV"}));
     ParGenFile pa, pb;
     pb.setText(ParGenFile::PROFINET_IP4, QStringLiteral("6"));
     QCOMPARE(ImageReadBack::diffParGen(pa, pb), QStringList{"PROFINET_IP4: 5 -> 6"});

@@ -26,6 +26,8 @@ private slots:
     void verdictsAgree();
     void diffConfigurations();
     void diffBanks();
+    void diffAfterEditing_data();
+    void diffAfterEditing();
     void diffErrors_data();
     void diffErrors();
 
@@ -71,6 +73,23 @@ QByteArray hartRows(int count, const QByteArray& attributes) {
         if (!attributes.contains("Device_Address"))
             xml += " Device_Address=\"0x" + QByteArray::number(i + 1, 16) + "\"";
         xml += "/>";
+    }
+    return xml + "</HART_Variables></HART>";
+}
+
+// HART_Variables.xml of rows written as words: "3" is device 3 at position 4 * 3, "3'" the same
+// at position 99, "~3" that row disabled.
+QByteArray hartWords(const QString& words) {
+    QByteArray xml = "<HART><HART_Variables>";
+    for (QString word : words.split(' ')) {
+        const bool disabled = word.startsWith('~');
+        const bool changed = word.endsWith('\'');
+        word.remove('~').remove('\'');
+        xml +=
+            QStringLiteral("<row Enable=\"%1\" Device_Address=\"0x%2\" Preamble_Count=\"5\" "
+                           "Position=\"%3\"/>")
+                .arg(disabled ? "N" : "Y", word, changed ? "99" : QString::number(4 * word.toInt()))
+                .toUtf8();
     }
     return xml + "</HART_Variables></HART>";
 }
@@ -323,6 +342,47 @@ void TestCliReadBack::diffBanks() {
     QCOMPARE(run({"diff", ImageFixtures::folder("two_rows") + "/expected",
                   ImageFixtures::folder("two_rows") + "/expected"}),
              0);
+}
+
+// A configuration built with rows 1 to 6, then edited, against its banks: the row that was
+// edited is named once, by its row in the configuration (or its place in the banks when only
+// they hold it), and the rows around it not at all.
+void TestCliReadBack::diffAfterEditing_data() {
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("forth"); // diff CONFIG CONFIG/bin
+    QTest::addColumn<QString>("back");  // diff CONFIG/bin CONFIG
+    QTest::newRow("row 2 disabled") << "1 ~2 3 4 5 6"
+                                    << "row 2 Enable: N -> Y\n"
+                                    << "row 2 Enable: Y -> N\n";
+    QTest::newRow("row 3 deleted") << "1 2 4 5 6"
+                                   << "row 3 of B: only in B\n"
+                                   << "row 3 of A: only in A\n";
+    QTest::newRow("row inserted at 3") << "1 2 9 3 4 5 6"
+                                       << "row 3: only in A\n"
+                                       << "row 3: only in B\n";
+    QTest::newRow("row 4 changed") << "1 2 3 4' 5 6"
+                                   << "row 4 Position: 99 -> 16\n"
+                                   << "row 4 Position: 16 -> 99\n";
+    QTest::newRow("rows 2 and 5 swapped")
+        << "1 5 3 4 2 6"
+        << "row 2: moved to row 5 of B\nrow 5: moved to row 2 of B\n"
+        << "row 2 of A: moved to row 5\nrow 5 of A: moved to row 2\n";
+}
+
+void TestCliReadBack::diffAfterEditing() {
+    QFETCH(QString, edited);
+    QFETCH(QString, forth);
+    QFETCH(QString, back);
+    writeConfig("conf", ParGenA, hartWords("1 2 3 4 5 6"));
+    QCOMPARE(run({"build", path("conf")}), 0);
+    QCOMPARE(run({"diff", path("conf"), path("conf/bin")}), 0);
+    QCOMPARE(m_out, QString());
+    QVERIFY(TestFiles::write(path("conf/HART_Variables.xml"), hartWords(edited)));
+    QCOMPARE(run({"diff", path("conf"), path("conf/bin")}), 1);
+    QCOMPARE(m_out, forth);
+    QCOMPARE(run({"diff", path("conf/bin"), path("conf")}), 1);
+    QCOMPARE(m_out, back);
+    QCOMPARE(m_err, QString());
 }
 
 void TestCliReadBack::diffErrors_data() {

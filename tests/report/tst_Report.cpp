@@ -29,6 +29,8 @@ private slots:
     void languageTag();
     void dataAreaMarks();
     void banksState();
+    void imageDeviationsAlignRows_data();
+    void imageDeviationsAlignRows();
     void unreadableFiles_data();
     void unreadableFiles();
     void pdfAndHtmlFiles();
@@ -106,6 +108,15 @@ QString withoutBlanks(QString text) {
 }
 
 using PdfText::pdfPages;
+
+// The element of row k in rules(): its text from "<row " to "/>".
+QByteArray ruleOf(const QByteArray& xml, int k) {
+    const QByteArray address =
+        "Device_Address=\"0x" + QByteArray::number(k, 16).rightJustified(10, '0');
+    const qsizetype at = xml.indexOf(address);
+    const qsizetype begin = xml.lastIndexOf("<row ", at);
+    return xml.mid(begin, xml.indexOf("/>", at) + 2 - begin);
+}
 
 bool build(const QString& folder) {
     ConfigurationImage image;
@@ -343,7 +354,7 @@ void TestReport::banksState() {
         "configuration):",
         "PROFINET \u2013 IP Address: 10.1.2.3 \u2192 10.1.2.4",
         "Web Pages \u2013 Password: changed", "Row 1, Preamble Count: 5 \u2192 7",
-        "Only in the image, not in the configuration: Row 100"};
+        "Only in the image, not in the configuration: Record 99 of the image"};
     const QString page = html();
     QVERIFY2(
         page.contains("<p class=\"line\">" + expected.join("</p>\n<p class=\"line\">") + "</p>"),
@@ -356,6 +367,44 @@ void TestReport::banksState() {
     QByteArray bank2 = TestFiles::read(config() + "/bin/bank2.bin");
     QVERIFY(TestFiles::write(config() + "/bin/bank2.bin", bank2.chopped(1)));
     QVERIFY(html().contains("The image in bin/ is damaged: build the configuration again."));
+}
+
+// A configuration of 100 rows, built and then edited: the deviation list names the edited row
+// alone, by its row in the configuration, or by its place in the image when only the image
+// holds it (row 3 is disabled in both: record 49 of the image is row 50).
+void TestReport::imageDeviationsAlignRows_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("row 2 disabled") << 2 << QByteArray("Enable=\"Y\"") << QByteArray("Enable=\"N\"")
+                                    << "Row 2, Enable: \u2713 \u2192 \u2013";
+    QTest::newRow("row 3 enabled") << 3 << QByteArray("Enable=\"N\"") << QByteArray("Enable=\"Y\"")
+                                   << "Only in the configuration, not in the image: Row 3";
+    QTest::newRow("row 50 deleted") << 50 << QByteArray() << QByteArray()
+                                    << "Only in the image, not in the configuration: Record 49 of "
+                                       "the image";
+    QTest::newRow("row 100 changed")
+        << 100 << QByteArray("Position=\"1000\"") << QByteArray("Position=\"1004\"")
+        << "Row 100, Position: 1000 \u2192 1004";
+}
+
+void TestReport::imageDeviationsAlignRows() {
+    QFETCH(int, row);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, line);
+    QVERIFY(build(config()));
+    QByteArray hart = rules(100);
+    const QByteArray rule = ruleOf(hart, row);
+    hart.replace(rule, from.isEmpty() ? QByteArray() : QByteArray(rule).replace(from, to));
+    QVERIFY(TestFiles::write(config() + "/HART_Variables.xml", hart));
+    const QString page = html();
+    const QString expected = "<p class=\"line\">The image does not match the configuration "
+                             "(differences: 1; each reads image \u2192 configuration):</p>\n"
+                             "<p class=\"line\">" +
+                             line + "</p>";
+    QVERIFY2(page.contains(expected), qPrintable(page.section("<h2>", 2, 2)));
 }
 
 void TestReport::unreadableFiles_data() {
