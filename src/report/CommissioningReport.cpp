@@ -59,6 +59,8 @@ enum Text {
     RowsInUse = 97,
     PageNOfM = 98,
     CannotRead = 1120,
+    RowContinues = 1170,
+    RowContinued = 1171,
     // Texts of other windows.
     HartVariables = 27,
     HartMaster = 406,
@@ -162,6 +164,15 @@ QList<Entry> panelEntries(int panel, const ParGenFile& p, const LangTexts& t, bo
 }
 
 const int PanelCaptions[] = {HartMaster, Profinet, WebPages};
+
+// Whether any of the 100 rows holds something.
+bool hasVariables(const QList<HartVariableRow>& rows) {
+    for (const HartVariableRow& row : rows) {
+        if (row != HartVariableRow())
+            return true;
+    }
+    return false;
+}
 
 // The editor's row number of each record the configuration builds: its enabled rows.
 QList<int> recordRows(const QList<HartVariableRow>& rows) {
@@ -378,10 +389,15 @@ void CommissioningReport::image(ReportDocument& doc) const {
 void CommissioningReport::dataArea(ReportDocument& doc) const {
     const LangTexts& t = m_texts;
     const DataAreaPicture area = picture();
+    // From a new page when it has something to show; otherwise where there is room.
     doc.add(ReportBlock::Heading, fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)}),
-            true);
+            hasVariables(m_rows));
     if (!m_hartUnread.isEmpty()) {
         doc.add(ReportBlock::Paragraph, m_hartUnread);
+        return;
+    }
+    if (!hasVariables(m_rows)) {
+        doc.add(ReportBlock::Paragraph, t[NoVariables]);
         return;
     }
     doc.add(ReportBlock::Picture, QString());
@@ -414,8 +430,8 @@ void CommissioningReport::hartVariables(ReportDocument& doc) const {
     ReportBlock heading;
     heading.kind = ReportBlock::Heading;
     heading.text = t[HartVariables];
-    heading.newPage = true;
-    heading.landscape = true;
+    heading.newPage = hasVariables(m_rows);
+    heading.landscape = heading.newPage;
     doc.blocks << heading;
     if (!m_hartUnread.isEmpty()) {
         doc.add(ReportBlock::Paragraph, m_hartUnread);
@@ -466,8 +482,8 @@ ReportDocument CommissioningReport::document() const {
     return doc;
 }
 
-QString CommissioningReport::footer(int page, int pages) const {
-    return m_name + QStringLiteral(" - ") + fill(m_texts[PageNOfM], {number(page), number(pages)});
+ReportFooter CommissioningReport::footer(int page, int pages) const {
+    return {m_name, fill(m_texts[PageNOfM], {number(page), number(pages)})};
 }
 
 QByteArray CommissioningReport::html() const {
@@ -480,12 +496,14 @@ QByteArray CommissioningReport::pdf() const {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-        writer.setTitle(ReportDocument::visible(doc.title));
-        writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
+        const ReportPdf about{doc.title,
+                              doc.author,
+                              doc.subject,
+                              doc.language,
+                              m_texts[RowContinues],
+                              m_texts[RowContinued]};
         const DataAreaPicture area = picture();
-        writeReportPages(writer, doc, area,
+        writeReportPages(writer, about, doc, area,
                          [this](int page, int pages) { return footer(page, pages); });
     }
     buffer.close();

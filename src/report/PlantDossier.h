@@ -2,6 +2,7 @@
 
 #include "common/FileOutcome.h"
 #include "report/CommissioningReport.h"
+#include "report/ReportPages.h"
 #include "texts/ULanguage.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 struct DossierOptions {
     // The language file's name without ".lng", for the HTML lang attribute.
     QString languageName = QStringLiteral("English");
-    // In the title and the page footers: the dossier file's name, "plant" for plant.pdf.
+    // In the title: the dossier file's name, "plant" for plant.pdf.
     QString name;
 };
 
@@ -56,7 +57,9 @@ private:
     // to the sections).
     ReportDocument front(const QList<CommissioningReport::Overview>& overviews, int sheets,
                          const QList<int>& pages) const;
-    QString footer(int page, int pages) const;
+    // The projects folder's own name, never its path: "PROJECTS".
+    QString folderName() const;
+    ReportFooter footer(const QString& name, int page, int pages) const;
 
     QString m_dir;
     LangTexts m_texts;
