@@ -22,8 +22,9 @@ struct DossierOptions {
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
 // address, enabled rows, the state of its image in bin/, its faults), a table of contents and
 // then the commissioning sheet of each configuration from a page of its own, in one language and
-// never with the password. Written as A4 PDF pages numbered through or as one self-contained
-// HTML page. Needs a QGuiApplication (fonts).
+// never with the password. Written as A4 PDF pages numbered through, each footer naming the
+// configuration of its section, or as one self-contained HTML page. Needs a QGuiApplication
+// (fonts).
 class PlantDossier {
 public:
     using Options = DossierOptions;
