@@ -561,6 +561,9 @@ void TestReport::pdfKeepsEveryLetter() {
                          mnemonic.toHtmlEscaped().replace("\n", "&#10;").toUtf8())));
     CommissioningReport report;
     QVERIFY(report.collect(config(), m_texts, {language, false}));
+    // The HTML keeps it too.
+    QVERIFY(QString::fromUtf8(report.html())
+                .contains("<td>" + mnemonic.toHtmlEscaped().replace('\n', "<br>") + "</td></tr>"));
     const QByteArray pdf = report.pdf();
     const QString text = PdfText::readerText(pdf);
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) is needed");
