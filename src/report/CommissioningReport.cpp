@@ -63,6 +63,8 @@ enum Text {
     ImageRecordN = 1123,
     BuiltRecordN = 1124,
     MovedFromTo = 1125,
+    RowContinues = 1170,
+    RowContinued = 1171,
     // Texts of other windows.
     HartVariables = 27,
     HartMaster = 406,
@@ -166,6 +168,15 @@ QList<Entry> panelEntries(int panel, const ParGenFile& p, const LangTexts& t, bo
 }
 
 const int PanelCaptions[] = {HartMaster, Profinet, WebPages};
+
+// Whether any of the 100 rows holds something.
+bool hasVariables(const QList<HartVariableRow>& rows) {
+    for (const HartVariableRow& row : rows) {
+        if (row != HartVariableRow())
+            return true;
+    }
+    return false;
+}
 
 // The differences between what the image in bin/ holds (a) and what the configuration builds
 // (b), one line each, in the words of the sheet: "PROFINET - IP Address: 10.1.2.3 → 10.1.2.4",
@@ -402,10 +413,15 @@ void CommissioningReport::image(ReportDocument& doc) const {
 void CommissioningReport::dataArea(ReportDocument& doc) const {
     const LangTexts& t = m_texts;
     const DataAreaPicture area = picture();
+    // From a new page when it has something to show; otherwise where there is room.
     doc.add(ReportBlock::Heading, fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)}),
-            true);
+            hasVariables(m_rows));
     if (!m_hartUnread.isEmpty()) {
         doc.add(ReportBlock::Paragraph, m_hartUnread);
+        return;
+    }
+    if (!hasVariables(m_rows)) {
+        doc.add(ReportBlock::Paragraph, t[NoVariables]);
         return;
     }
     doc.add(ReportBlock::Picture, QString());
@@ -438,8 +454,8 @@ void CommissioningReport::hartVariables(ReportDocument& doc) const {
     ReportBlock heading;
     heading.kind = ReportBlock::Heading;
     heading.text = t[HartVariables];
-    heading.newPage = true;
-    heading.landscape = true;
+    heading.newPage = hasVariables(m_rows);
+    heading.landscape = heading.newPage;
     doc.blocks << heading;
     if (!m_hartUnread.isEmpty()) {
         doc.add(ReportBlock::Paragraph, m_hartUnread);
@@ -490,8 +506,8 @@ ReportDocument CommissioningReport::document() const {
     return doc;
 }
 
-QString CommissioningReport::footer(int page, int pages) const {
-    return m_name + QStringLiteral(" - ") + fill(m_texts[PageNOfM], {number(page), number(pages)});
+ReportFooter CommissioningReport::footer(int page, int pages) const {
+    return {m_name, fill(m_texts[PageNOfM], {number(page), number(pages)})};
 }
 
 QByteArray CommissioningReport::html() const {
@@ -504,12 +520,14 @@ QByteArray CommissioningReport::pdf() const {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-        writer.setTitle(ReportDocument::visible(doc.title));
-        writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
+        const ReportPdf about{doc.title,
+                              doc.author,
+                              doc.subject,
+                              doc.language,
+                              m_texts[RowContinues],
+                              m_texts[RowContinued]};
         const DataAreaPicture area = picture();
-        writeReportPages(writer, doc, area,
+        writeReportPages(writer, about, doc, area,
                          [this](int page, int pages) { return footer(page, pages); });
     }
     buffer.close();

@@ -13,6 +13,7 @@
 
 class DataAreaPicture;
 struct ReportDocument;
+struct ReportFooter;
 
 // How a commissioning sheet is written.
 struct ReportOptions {
@@ -42,8 +43,8 @@ public:
 
     ReportDocument document() const;
     DataAreaPicture picture() const;
-    // "NAME - page 2 of 5"
-    QString footer(int page, int pages) const;
+    // NAME and "page 2 of 5"
+    ReportFooter footer(int page, int pages) const;
 
     // The configuration image in bin/ against what the configuration builds today.
     enum class Image { Matches, NotBuilt, DiffersOrUnreadable };

@@ -41,6 +41,9 @@ enum Text {
     Page = 1119,
     MoreFaults = 1121,
     NameNotUtf8 = 1122,
+    RowContinues = 1170,
+    RowContinued = 1171,
+    Continued = 1172,
 };
 
 // Faults listed in a summary row; the rest are counted.
@@ -104,8 +107,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
     doc.add(ReportBlock::Title, t[DossierTitle]);
     ReportTable about;
     about.columns = {{{}, 35, false}, {{}, 65, false}};
-    about.addRow(
-        {t[ProjectsFolder], QDir::toNativeSeparators(QFileInfo(m_dir).absoluteFilePath())});
+    about.addRow({t[ProjectsFolder], folderName()});
     about.addRow({t[ConfigurationCount], QString::number(overviews.size())});
     about.addRow({t[Date], when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     about.addRow({t[ProgramVersion], Quorvin::ProgramVersion});
@@ -159,9 +161,15 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
     return doc;
 }
 
-QString PlantDossier::footer(int page, int pages) const {
-    return m_options.name + QStringLiteral(" - ") +
-           ReportDocument::fill(m_texts[PageNOfM], {QString::number(page), QString::number(pages)});
+QString PlantDossier::folderName() const {
+    const QString path = QDir::cleanPath(QDir(m_dir).absolutePath());
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+ReportFooter PlantDossier::footer(const QString& name, int page, int pages) const {
+    return {name, ReportDocument::fill(m_texts[PageNOfM],
+                                       {QString::number(page), QString::number(pages)})};
 }
 
 QByteArray PlantDossier::html() const {
@@ -191,12 +199,16 @@ QByteArray PlantDossier::pdf() const {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
-        writer.setTitle(
-            ReportDocument::visible(m_texts[DossierTitle] + QStringLiteral(": ") + m_options.name));
-        writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
-        ReportPageWriter pages(writer);
+        const QString title = m_options.name.isEmpty()
+                                  ? m_texts[DossierTitle]
+                                  : m_texts[DossierTitle] + QStringLiteral(": ") + m_options.name;
+        const ReportPdf about{title,
+                              QString(),
+                              m_texts[DossierTitle] + QStringLiteral(": ") + folderName(),
+                              CommissioningReport::languageTag(m_options.languageName, m_texts),
+                              m_texts[RowContinues],
+                              m_texts[RowContinued]};
+        ReportPageWriter pages(writer, about);
 
         // The sheets are laid out once to count their pages, then again to be painted: only
         // their values are kept in between.
@@ -233,12 +245,20 @@ QByteArray PlantDossier::pdf() const {
         for (int n : counts)
             total += n;
 
+        // The front pages say whose dossier they are, a section's pages whose sheet.
         int first = 1;
-        const auto numbered = [&](int page, int) { return footer(first + page - 1, total); };
-        first += pages.paint(front(overviews, sheets, starts(frontPages)), nullptr, numbered);
+        first +=
+            pages.paint(front(overviews, sheets, starts(frontPages)), nullptr, [&](int page, int) {
+                return footer(m_texts[DossierTitle] + QStringLiteral(": ") + folderName(),
+                              first + page - 1, total);
+            });
         for (const CommissioningReport& report : reports) {
             const DataAreaPicture picture = report.picture();
-            first += pages.paint(section(report), &picture, numbered);
+            const QString name = report.overview().name;
+            first += pages.paint(section(report), &picture, [&](int page, int) {
+                return footer(page == 1 ? name : name + QLatin1Char(' ') + m_texts[Continued],
+                              first + page - 1, total);
+            });
         }
     }
     buffer.close();

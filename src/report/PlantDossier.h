@@ -2,6 +2,7 @@
 
 #include "common/FileOutcome.h"
 #include "report/CommissioningReport.h"
+#include "report/ReportPages.h"
 #include "texts/ULanguage.h"
 
 #include <QByteArray>
@@ -14,15 +15,16 @@
 struct DossierOptions {
     // The language file's name without ".lng", for the HTML lang attribute.
     QString languageName = QStringLiteral("English");
-    // In the title and the page footers: the dossier file's name, "plant" for plant.pdf.
+    // In the title: the dossier file's name, "plant" for plant.pdf.
     QString name;
 };
 
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
 // address, enabled rows, the state of its image in bin/, its faults), a table of contents and
 // then the commissioning sheet of each configuration from a page of its own, in one language and
-// never with the password. Written as A4 PDF pages numbered through or as one self-contained
-// HTML page. Needs a QGuiApplication (fonts).
+// never with the password. Written as A4 PDF pages numbered through, each footer naming the
+// configuration of its section, or as one self-contained HTML page. Needs a QGuiApplication
+// (fonts).
 class PlantDossier {
 public:
     using Options = DossierOptions;
@@ -56,7 +58,9 @@ private:
     // to the sections).
     ReportDocument front(const QList<CommissioningReport::Overview>& overviews, int sheets,
                          const QList<int>& pages) const;
-    QString footer(int page, int pages) const;
+    // The projects folder's own name, never its path: "PROJECTS".
+    QString folderName() const;
+    ReportFooter footer(const QString& name, int page, int pages) const;
 
     QString m_dir;
     LangTexts m_texts;

@@ -6,7 +6,12 @@
 
 namespace {
 
+// Printed on A4; the blocks from a turned one on (the HART variables' wide table) on pages
+// turned sideways.
 const char* const Style =
+    "@page { size: A4; margin: 15mm 18mm 12mm 18mm; }\n"
+    "@page turned { size: A4 landscape; }\n"
+    "div.turned { page: turned; }\n"
     "body { font-family: 'DejaVu Sans', Verdana, sans-serif; font-size: 9pt; color: #222; }\n"
     "h1 { font-size: 16pt; margin-bottom: 4pt; }\n"
     "h2 { font-size: 12pt; margin-top: 14pt; margin-bottom: 4pt; }\n"
@@ -43,9 +48,14 @@ QString title(const QString& text) {
     return words.join(QLatin1Char(' '));
 }
 
-// A cell's text: its line separators as line breaks.
+// A cell's text: its line breaks and line separators as line breaks.
 QString cell(const QString& text) {
-    return esc(text).replace(QChar(QChar::LineSeparator), QLatin1String("<br>"));
+    QString h = esc(text);
+    h.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    for (const QChar breaks : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
+                               QChar(QChar::ParagraphSeparator)})
+        h.replace(breaks, QLatin1String("<br>"));
+    return h;
 }
 
 QString table(const ReportTable& t) {
@@ -153,7 +163,12 @@ QByteArray ReportDocument::html(const QString& picture) const {
 
 QString ReportDocument::body(const QString& picture) const {
     QString body;
+    bool turned = false;
     for (const ReportBlock& b : blocks) {
+        if (b.landscape && !turned) {
+            body += QStringLiteral("<div class=\"turned\">\n");
+            turned = true;
+        }
         switch (b.kind) {
         case ReportBlock::Title:
             body += QStringLiteral("<h1>%1</h1>\n").arg(esc(b.text));
@@ -180,6 +195,8 @@ QString ReportDocument::body(const QString& picture) const {
             break;
         }
     }
+    if (turned)
+        body += QStringLiteral("</div>\n");
     return body;
 }
 

@@ -1,12 +1,16 @@
 #include "report/ReportPages.h"
 
+#include "common/Constants.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QThread>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +72,9 @@ QFont font(const QString& family, double points, bool bold = false) {
     QFont f(family);
     f.setPointSizeF(points);
     f.setBold(bold);
+    // Glyphs one by one, never a ligature ("fi" as one glyph) that the text layer would give
+    // back as U+FB01 instead of the letters typed.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -80,7 +87,12 @@ struct TextBox {
 TextBox layoutText(const QString& text, const QFont& f, QPaintDevice* device, double width,
                    QTextOption::WrapMode wrap) {
     TextBox box;
-    box.layout = std::make_unique<QTextLayout>(ReportDocument::visible(text), f, device);
+    // A line break of the text starts a new line of the box.
+    QString lines = ReportDocument::visible(text);
+    lines.replace(QLatin1String("\r\n"), QString(QChar(QChar::LineSeparator)));
+    for (const QChar breaks : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::ParagraphSeparator)})
+        lines.replace(breaks, QChar(QChar::LineSeparator));
+    box.layout = std::make_unique<QTextLayout>(lines, f, device);
     QTextOption option;
     option.setWrapMode(wrap);
     box.layout->setTextOption(option);
@@ -192,9 +204,13 @@ struct Item {
     std::vector<Cell> cells;
 };
 
+// An item at y on its page; of a row taller than a page, the part of its text from from to to
+// (in the row's text, below its padding); to < 0: the whole item.
 struct Placed {
     size_t item;
     double y;
+    double from = 0;
+    double to = -1;
 };
 
 struct Page {
@@ -205,7 +221,7 @@ struct Page {
 // The layout of one document: items, then pages of placed items.
 class Layout {
 public:
-    Layout(const ReportDocument& doc, QPdfWriter& writer);
+    Layout(const ReportDocument& doc, QPdfWriter& writer, const ReportPdf& pdf);
 
     std::vector<Item> items;
     std::vector<Page> pages;
@@ -228,12 +244,20 @@ private:
     // something; put() places it where the last ended.
     void place(size_t item, double spaceBefore, double spaceAfter);
     void put(size_t item);
+    // Places row i, taller than a page, in parts from where the last item ended, each part
+    // under the head row (head: none when past the items) and marked.
+    void split(size_t i, size_t head, double top);
+    // The end of the part of row that starts at from and may reach limit: where no line of any
+    // cell is cut.
+    static double cutAt(const Item& row, double from, double limit);
 
     QPaintDevice* m_device;
     double m_dpi;
     std::vector<BlockItems> m_blocks;
     const ReportDocument& m_doc;
     double m_y = 0;
+    size_t m_continues = 0; // the marks of a split row: text items
+    size_t m_continued = 0;
 
     double px(double points) const { return points * m_dpi / 72.0; }
     double height() const {
@@ -241,7 +265,7 @@ private:
     }
 };
 
-Layout::Layout(const ReportDocument& doc, QPdfWriter& writer)
+Layout::Layout(const ReportDocument& doc, QPdfWriter& writer, const ReportPdf& pdf)
     : m_device(&writer), m_dpi(writer.resolution()), m_doc(doc) {
     QPageLayout layout = writer.pageLayout();
     layout.setOrientation(QPageLayout::Portrait);
@@ -250,6 +274,18 @@ Layout::Layout(const ReportDocument& doc, QPdfWriter& writer)
     const QRectF turned = layout.paintRectPixels(writer.resolution());
     portrait = QSizeF(upright.width(), upright.height() - px(FooterHeight));
     landscape = QSizeF(turned.width(), turned.height() - px(FooterHeight));
+
+    for (size_t* mark : {&m_continues, &m_continued}) {
+        Item item;
+        item.ink = NoteInk;
+        QFont f = font(Family, SmallSize);
+        f.setItalic(true);
+        item.text = layoutText(mark == &m_continues ? pdf.continues : pdf.continued, f, m_device,
+                               portrait.width(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        item.height = item.text.height + px(CellPadY);
+        *mark = items.size();
+        items.push_back(std::move(item));
+    }
 
     // Laid out at the width of the page each block will be on.
     bool turn = false;
@@ -279,7 +315,7 @@ Layout::Layout(const ReportDocument& doc, QPdfWriter& writer)
             continue;
         }
         // A table: its rows, each whole, under the head row on every page. A row too tall for
-        // any page stands alone under the head row and runs over the page's end.
+        // any page goes on over as many as it needs.
         const size_t firstRow = its.first + (its.hasHead ? 1 : 0);
         const size_t end = its.first + its.count;
         if (its.hasHead) {
@@ -292,7 +328,13 @@ Layout::Layout(const ReportDocument& doc, QPdfWriter& writer)
         if (its.hasHead)
             put(its.first);
         double top = fresh ? m_y : -1; // where rows begin on a page the table started
+        const double headHeight = its.hasHead ? items[its.first].height : 0;
         for (size_t i = firstRow; i < end; ++i) {
+            if (items[i].height > height() - headHeight) {
+                split(i, its.hasHead ? its.first : items.size(), top);
+                top = m_y;
+                continue;
+            }
             if (m_y > top && m_y + items[i].height > height()) {
                 newPage(pages.back().landscape);
                 if (its.hasHead)
@@ -324,6 +366,75 @@ void Layout::place(size_t item, double spaceBefore, double spaceAfter) {
 void Layout::put(size_t item) {
     pages.back().placed.push_back({item, m_y});
     m_y += items[item].height;
+}
+
+double Layout::cutAt(const Item& row, double from, double limit) {
+    double cut = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Item::Cell& cell : row.cells) {
+            for (int l = 0; l < cell.text.layout->lineCount(); ++l) {
+                const QTextLine line = cell.text.layout->lineAt(l);
+                if (line.y() < cut - 1e-6 && line.y() + line.height() > cut + 1e-6 &&
+                    line.y() >= from - 1e-6) {
+                    cut = line.y();
+                    moved = true;
+                }
+            }
+        }
+    }
+    if (cut > from + 1e-6)
+        return cut;
+    // A line taller than the room: the first line of each cell goes whole.
+    double least = limit;
+    for (const Item::Cell& cell : row.cells) {
+        for (int l = 0; l < cell.text.layout->lineCount(); ++l) {
+            const QTextLine line = cell.text.layout->lineAt(l);
+            if (line.y() >= from - 1e-6) {
+                least = std::max(least, line.y() + line.height());
+                break;
+            }
+        }
+    }
+    return least;
+}
+
+void Layout::split(size_t i, size_t head, double top) {
+    const double pad = px(CellPadY);
+    const double text = items[i].height - 2 * pad;
+    const double continues = items[m_continues].height;
+    const double continued = items[m_continued].height;
+    double from = 0;
+    while (true) {
+        const double mark = from > 0 ? continued : 0;
+        const double room = height() - m_y - mark - 2 * pad;
+        if (text - from <= room) {
+            if (from > 0)
+                put(m_continued);
+            pages.back().placed.push_back({i, m_y, from, text});
+            m_y += text - from + 2 * pad;
+            return;
+        }
+        const double cut = cutAt(items[i], from, from + room - continues);
+        // Too little room left on a page that holds more than the row's head: the next.
+        if (m_y > top + 1e-6 && cut > from + room - continues + 1e-6) {
+            newPage(pages.back().landscape);
+            if (head < items.size())
+                put(head);
+            top = m_y;
+            continue;
+        }
+        if (from > 0)
+            put(m_continued);
+        pages.back().placed.push_back({i, m_y, from, cut});
+        m_y += cut - from + 2 * pad;
+        put(m_continues);
+        from = cut;
+        newPage(pages.back().landscape);
+        if (head < items.size())
+            put(head);
+        top = m_y;
+    }
 }
 
 double Layout::keepTogether(size_t b) const {
@@ -467,8 +578,9 @@ void Layout::layoutTable(const ReportTable& table, double width) {
 }
 
 // pad: the cell padding, across and down; line: the width of the cell borders.
-void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPicture* picture,
-               QPointF pad, double line) {
+void paintItem(QPainter& painter, const Item& item, const Placed& placed,
+               const DataAreaPicture* picture, QPointF pad, double line) {
+    const double y = placed.y;
     switch (item.kind) {
     case Item::Text:
         painter.setPen(item.ink);
@@ -481,18 +593,37 @@ void paintItem(QPainter& painter, const Item& item, double y, const DataAreaPict
     case Item::Row:
         break;
     }
+    const bool whole = placed.to < 0;
+    const double height = whole ? item.height : placed.to - placed.from + 2 * pad.y();
     painter.setPen(QPen(Border, line));
     painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
     for (const Item::Cell& cell : item.cells)
-        painter.drawRect(QRectF(cell.x, y, cell.width, item.height));
+        painter.drawRect(QRectF(cell.x, y, cell.width, height));
     painter.setPen(item.ink);
-    for (const Item::Cell& cell : item.cells)
-        cell.text.layout->draw(&painter, QPointF(cell.x, y) + pad);
+    for (const Item::Cell& cell : item.cells) {
+        if (whole) {
+            cell.text.layout->draw(&painter, QPointF(cell.x, y) + pad);
+            continue;
+        }
+        // Of a part of a row, only the lines within it.
+        for (int l = 0; l < cell.text.layout->lineCount(); ++l) {
+            const QTextLine text = cell.text.layout->lineAt(l);
+            if (text.y() >= placed.from - 1e-6 && text.y() + text.height() <= placed.to + 1e-6)
+                text.draw(&painter, QPointF(cell.x, y - placed.from) + pad);
+        }
+    }
 }
 
 } // namespace
 
-ReportPageWriter::ReportPageWriter(QPdfWriter& writer) : m_writer(writer) {}
+ReportPageWriter::ReportPageWriter(QPdfWriter& writer, const ReportPdf& pdf)
+    : m_writer(writer), m_pdf(pdf) {
+    m_writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    m_writer.setPageSize(QPageSize(QPageSize::A4));
+    m_writer.setPageMargins(QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter);
+    m_writer.setTitle(ReportDocument::visible(pdf.title));
+    m_writer.setCreator(QStringLiteral("Quorvin ") + Quorvin::ProgramVersion);
+}
 
 ReportPageWriter::~ReportPageWriter() {
     if (m_painter.isActive())
@@ -500,12 +631,12 @@ ReportPageWriter::~ReportPageWriter() {
 }
 
 int ReportPageWriter::count(const ReportDocument& doc) const {
-    return int(Layout(doc, m_writer).pages.size());
+    return int(Layout(doc, m_writer, m_pdf).pages.size());
 }
 
 int ReportPageWriter::paint(const ReportDocument& doc, const DataAreaPicture* picture,
                             const Footer& footer) {
-    const Layout layout(doc, m_writer);
+    const Layout layout(doc, m_writer, m_pdf);
     const int count = int(layout.pages.size());
     const double dpi = m_writer.resolution();
     const QPointF pad(CellPadX * dpi / 72, CellPadY * dpi / 72);
@@ -515,6 +646,15 @@ int ReportPageWriter::paint(const ReportDocument& doc, const DataAreaPicture* pi
         if (!m_painter.isActive()) {
             m_writer.setPageOrientation(page.landscape ? QPageLayout::Landscape
                                                        : QPageLayout::Portrait);
+            // The metadata's dates must equal the file's own, which the writer takes from the
+            // clock when painting begins: not just before a second turns.
+            QDateTime now = QDateTime::currentDateTimeUtc();
+            if (now.time().msec() > 900) {
+                QThread::msleep(ulong(1010 - now.time().msec()));
+                now = QDateTime::currentDateTimeUtc();
+            }
+            m_writer.setDocumentXmpMetadata(
+                xmp(m_pdf, QStringLiteral("Quorvin ") + Quorvin::ProgramVersion, now));
             m_painter.begin(&m_writer);
         } else {
             if (page.landscape != m_landscape)
@@ -524,19 +664,93 @@ int ReportPageWriter::paint(const ReportDocument& doc, const DataAreaPicture* pi
         }
         m_landscape = page.landscape;
         for (const Placed& placed : page.placed)
-            paintItem(m_painter, layout.items[placed.item], placed.y, picture, pad, line);
+            paintItem(m_painter, layout.items[placed.item], placed, picture, pad, line);
         const QSizeF area = page.landscape ? layout.landscape : layout.portrait;
-        m_painter.setFont(font(Family, FooterSize));
+        const QFont footerFont = font(Family, FooterSize);
+        const ReportFooter text = footer(p + 1, count);
+        const QString number = ReportDocument::visible(text.page);
+        QString name = ReportDocument::visible(text.name);
+        if (!name.isEmpty()) {
+            const QFontMetricsF metrics(footerFont, &m_writer);
+            const QString rest = QStringLiteral(" - ") + number;
+            if (metrics.horizontalAdvance(name + rest) > area.width())
+                name = metrics.elidedText(name, Qt::ElideMiddle,
+                                          area.width() - metrics.horizontalAdvance(rest));
+            name += rest;
+        }
+        m_painter.setFont(footerFont);
         m_painter.setPen(FooterInk);
         m_painter.drawText(QRectF(0, area.height(), area.width(), FooterHeight * dpi / 72),
-                           int(Qt::AlignBottom | Qt::AlignHCenter),
-                           ReportDocument::visible(footer(p + 1, count)));
+                           int(Qt::AlignBottom | Qt::AlignHCenter), name.isEmpty() ? number : name);
     }
     return count;
 }
 
-int writeReportPages(QPdfWriter& writer, const ReportDocument& doc, const DataAreaPicture& picture,
-                     const ReportPageWriter::Footer& footer) {
-    ReportPageWriter pages(writer);
+QByteArray ReportPageWriter::xmp(const ReportPdf& pdf, const QString& creator,
+                                 const QDateTime& when) {
+    const QString rdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    const QString date = when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + "Z";
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n");
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeNamespace(QStringLiteral("adobe:ns:meta/"), QStringLiteral("x"));
+    w.writeNamespace(rdf, QStringLiteral("rdf"));
+    w.writeNamespace(QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("dc"));
+    w.writeNamespace(QStringLiteral("http://ns.adobe.com/xap/1.0/"), QStringLiteral("xmp"));
+    w.writeNamespace(QStringLiteral("http://ns.adobe.com/pdf/1.3/"), QStringLiteral("pdf"));
+    w.writeNamespace(QStringLiteral("http://www.aiim.org/pdfa/ns/id/"), QStringLiteral("pdfaid"));
+    w.writeStartElement(QStringLiteral("adobe:ns:meta/"), QStringLiteral("xmpmeta"));
+    w.writeStartElement(rdf, QStringLiteral("RDF"));
+    w.writeStartElement(rdf, QStringLiteral("Description"));
+    w.writeAttribute(rdf, QStringLiteral("about"), QString());
+    const QString dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+    // A property of dc: one value in a list of kind (Alt, Seq, Bag); in an Alt, the default.
+    const auto list = [&](const QString& property, const QString& kind, const QString& value) {
+        w.writeStartElement(dc, property);
+        w.writeStartElement(rdf, kind);
+        w.writeStartElement(rdf, QStringLiteral("li"));
+        if (kind == QLatin1String("Alt"))
+            w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("x-default"));
+        w.writeCharacters(value);
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    };
+    list(QStringLiteral("title"), QStringLiteral("Alt"), ReportDocument::visible(pdf.title));
+    list(QStringLiteral("creator"), QStringLiteral("Seq"),
+         pdf.author.isEmpty() ? QStringLiteral("Quorvin") : ReportDocument::visible(pdf.author));
+    if (!pdf.subject.isEmpty())
+        list(QStringLiteral("description"), QStringLiteral("Alt"),
+             ReportDocument::visible(pdf.subject));
+    if (!pdf.language.isEmpty())
+        list(QStringLiteral("language"), QStringLiteral("Bag"), pdf.language);
+    w.writeEndElement();
+    w.writeStartElement(rdf, QStringLiteral("Description"));
+    w.writeAttribute(rdf, QStringLiteral("about"), QString());
+    const QString xmpNs = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+    w.writeAttribute(xmpNs, QStringLiteral("CreatorTool"), creator);
+    w.writeAttribute(xmpNs, QStringLiteral("CreateDate"), date);
+    w.writeAttribute(xmpNs, QStringLiteral("ModifyDate"), date);
+    w.writeAttribute(xmpNs, QStringLiteral("MetadataDate"), date);
+    w.writeAttribute(QStringLiteral("http://ns.adobe.com/pdf/1.3/"), QStringLiteral("Producer"),
+                     QStringLiteral("Qt ") + QLatin1String(qVersion()));
+    w.writeAttribute(QStringLiteral("http://www.aiim.org/pdfa/ns/id/"), QStringLiteral("part"),
+                     QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("http://www.aiim.org/pdfa/ns/id/"),
+                     QStringLiteral("conformance"), QStringLiteral("B"));
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    buffer.write("\n<?xpacket end='w'?>");
+    return out;
+}
+
+int writeReportPages(QPdfWriter& writer, const ReportPdf& pdf, const ReportDocument& doc,
+                     const DataAreaPicture& picture, const ReportPageWriter::Footer& footer) {
+    ReportPageWriter pages(writer, pdf);
     return pages.paint(doc, &picture, footer);
 }

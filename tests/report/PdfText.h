@@ -1,10 +1,15 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QHash>
+#include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace PdfText {
 
@@ -93,6 +98,88 @@ inline QStringList pdfPages(const QByteArray& pdf) {
         pages << text.normalized(QString::NormalizationForm_KC).replace(QLatin1Char('\t'), ' ');
     }
     return pages;
+}
+
+// A PDF as a reader sees it, through poppler's pdftotext: only what lies on a page is read,
+// glyphs are mapped back to text as a search or a copy would.
+struct Word {
+    QString text;
+    QRectF box; // in points, from the page's top left corner
+};
+struct Page {
+    QSizeF size; // in points
+    QList<Word> words;
+};
+
+// Runs program (pdftotext, qpdf) on pdf with args before the file's name and after it; its
+// standard output, or a null array when it cannot run.
+inline QByteArray runOn(const QByteArray& pdf, const QString& program, const QStringList& args,
+                        const QStringList& after = {}, int* exitCode = nullptr) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("in.pdf"));
+    if (!TestFiles::write(file, pdf))
+        return QByteArray();
+    QProcess run;
+    run.start(program, args + QStringList{file} + after);
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit)
+        return QByteArray();
+    if (exitCode)
+        *exitCode = run.exitCode();
+    QByteArray out = run.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// The plain text pdftotext reads, in UTF-8; pages end in a form feed.
+inline QString readerText(const QByteArray& pdf) {
+    return QString::fromUtf8(runOn(pdf, QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-enc"), QStringLiteral("UTF-8")},
+                                   {QStringLiteral("-")}));
+}
+
+// The words of each page with their boxes.
+inline QList<Page> readerPages(const QByteArray& pdf) {
+    const QString xhtml = QString::fromUtf8(
+        runOn(pdf, QStringLiteral("pdftotext"),
+              {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")},
+              {QStringLiteral("-")}));
+    static const QRegularExpression tag(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.-]+)\" "
+        "yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" yMax=\"([\\d.-]+)\">([^<]*)</word>"));
+    QList<Page> pages;
+    for (auto m = tag.globalMatch(xhtml); m.hasNext();) {
+        const QRegularExpressionMatch t = m.next();
+        if (!t.captured(1).isEmpty()) {
+            pages << Page{QSizeF(t.captured(1).toDouble(), t.captured(2).toDouble()), {}};
+            continue;
+        }
+        if (pages.isEmpty())
+            continue;
+        QString text = t.captured(7);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        pages.last().words << Word{
+            text, QRectF(QPointF(t.captured(3).toDouble(), t.captured(4).toDouble()),
+                         QPointF(t.captured(5).toDouble(), t.captured(6).toDouble()))};
+    }
+    return pages;
+}
+
+// The words of page that lie outside its text area (the report's margins: 18 mm left and
+// right, 15 mm above, 12 mm below), as "word@x,y".
+inline QStringList outsideTextArea(const Page& page) {
+    const double mm = 72 / 25.4;
+    const QRectF area(
+        QPointF(18 * mm - 0.5, 15 * mm - 0.5),
+        QPointF(page.size.width() - 18 * mm + 0.5, page.size.height() - 12 * mm + 0.5));
+    QStringList outside;
+    for (const Word& w : page.words) {
+        if (!area.contains(w.box))
+            outside << QStringLiteral("%1@%2,%3").arg(w.text).arg(w.box.x()).arg(w.box.y());
+    }
+    return outside;
 }
 
 } // namespace PdfText

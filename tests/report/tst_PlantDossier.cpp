@@ -25,6 +25,7 @@ private slots:
     void command_data();
     void command();
     void nameNotUtf8IsListed();
+    void pagesOfEmptyAndLongNamed();
 
 private:
     QString projects() const { return m_dir.filePath(QStringLiteral("PROJECTS")); }
@@ -133,6 +134,9 @@ void TestPlantDossier::html() {
     QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">")
                                 .arg(language == "English" ? "en" : "de")));
     QVERIFY(page.contains("<title>" + esc(t[1106]) + ": plant</title>"));
+    // The projects folder by its own name, never by its path.
+    QVERIFY(page.contains("<td>" + esc(t[1107]) + "</td><td>PROJECTS</td>"));
+    QVERIFY(!page.contains(QDir::toNativeSeparators(m_dir.path())));
 
     const QString unread = fill(t[1120], "ParGen.xml", QString());
     const QStringList rows{"<td>st-a</td><td>10.1.2.1</td><td>2</td><td>" + esc(t[1115]) +
@@ -189,8 +193,9 @@ void TestPlantDossier::pdf_data() {
     languages();
 }
 
-// Every page is numbered through in the dossier's name and language, each section starts on a
-// page of its own, and the contents give those very pages.
+// Every page is numbered through in the dossier's language and says whose it is: the front
+// pages the projects folder's, a section's pages its configuration's, "continued" after the
+// first. Each section starts on a page of its own, and the contents give those very pages.
 void TestPlantDossier::pdf() {
     QFETCH(QString, language);
     const LangTexts t = shippedTexts(language);
@@ -199,12 +204,21 @@ void TestPlantDossier::pdf() {
     QVERIFY2(pages.size() > 10, qPrintable(QString::number(pages.size())));
     QList<int> starts;
     for (int i = 0; i < pages.size(); ++i) {
-        const QString footer =
-            "plant - " + fill(t[98], QString::number(i + 1), QString::number(pages.size()));
-        QVERIFY2(pages[i].endsWith(footer), qPrintable(pages[i].right(60)));
         QVERIFY(!pages[i].contains(Password));
         if (bare(pages[i]).startsWith(bare(t[25] + ":")))
             starts << i + 1;
+    }
+    QCOMPARE(starts.size(), Names.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        int section = int(starts.size()) - 1;
+        while (section >= 0 && starts[section] > i + 1)
+            --section;
+        QString whose = t[1106] + ": PROJECTS";
+        if (section >= 0)
+            whose = starts[section] == i + 1 ? Names[section] : Names[section] + " " + t[1172];
+        const QString footer =
+            whose + " - " + fill(t[98], QString::number(i + 1), QString::number(pages.size()));
+        QVERIFY2(pages[i].endsWith(footer), qPrintable(pages[i].right(60) + " / " + footer));
     }
     QVERIFY(pages[0].startsWith(t[1106]));
     for (int state : {1114, 1115, 1116})
@@ -337,6 +351,34 @@ void TestPlantDossier::nameNotUtf8IsListed() {
     const QString pdf = PdfText::pdfPages(dossier.pdf()).join(QLatin1Char('|'));
     QVERIFY2(pdf.contains(QStringLiteral("M\\xFCller")), qPrintable(pdf));
     QVERIFY2(pdf.contains(why.left(20)), qPrintable(pdf));
+}
+
+// A configuration without variables takes one page; a name of 130 characters is shortened in
+// the footers so that the page number stays, and nothing runs off a page.
+void TestPlantDossier::pagesOfEmptyAndLongNamed() {
+    QTemporaryDir dir;
+    const QString longName = "Anfang" + QString(119, QLatin1Char('y')) + "Ende!";
+    QCOMPARE(longName.size(), 130);
+    for (const QString& name : {QStringLiteral("empty"), longName})
+        QVERIFY(TestFiles::write(dir.filePath(name + "/ParGen.xml"), parGen(9, "st")));
+    const LangTexts t = shippedTexts(QStringLiteral("English"));
+    const QByteArray pdf = PlantDossier(dir.path(), t, {QStringLiteral("English"), "plant"}).pdf();
+    const QStringList pages = PdfText::pdfPages(pdf);
+    // The summary and the contents, then one page each, in the order of their names.
+    QCOMPARE(pages.size(), 4);
+    QVERIFY2(pages[2].endsWith(QStringLiteral("yEnde! - page 3 of 4")),
+             qPrintable(pages[2].right(60)));
+    QVERIFY2(pages[2].contains(QStringLiteral("Anfangy")) &&
+                 pages[2].contains(QStringLiteral("y...y")),
+             qPrintable(pages[2].right(160)));
+    QVERIFY2(pages[3].endsWith(QStringLiteral("empty - page 4 of 4")),
+             qPrintable(pages[3].right(60)));
+    QVERIFY(!pages.join(QString()).contains(QDir::toNativeSeparators(dir.path())));
+    const QList<PdfText::Page> read = PdfText::readerPages(pdf);
+    QCOMPARE(read.size(), 4);
+    for (const PdfText::Page& page : read)
+        QVERIFY2(PdfText::outsideTextArea(page).isEmpty(),
+                 qPrintable(PdfText::outsideTextArea(page).join(' ')));
 }
 
 QTEST_MAIN(TestPlantDossier)

@@ -3,6 +3,7 @@
 #include "image/USaveBincc.h"
 #include "report/CommissioningReport.h"
 #include "report/DataAreaPicture.h"
+#include "report/ReportPages.h"
 #include "texts/ULanguage.h"
 
 #include "CliRun.h"
@@ -37,6 +38,12 @@ private slots:
     void valuesArePrintedLiterally_data();
     void valuesArePrintedLiterally();
     void hiddenCharactersAreShown();
+    void pdfKeepsEveryLetter_data();
+    void pdfKeepsEveryLetter();
+    void longNameLeavesThePageNumber();
+    void pdfDeclaresPdfA();
+    void printedPages_data();
+    void printedPages();
     void command_data();
     void command();
     void commandLanguageAndSecrets_data();
@@ -561,6 +568,177 @@ void TestReport::hiddenCharactersAreShown() {
         for (const QChar hidden : {u'\u202E', u'\u200B', u'\u2066'})
             QVERIFY(!text.contains(hidden));
     }
+}
+
+void TestReport::pdfKeepsEveryLetter_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("mnemonic");  // of row 1
+    QTest::addColumn<QStringList>("found"); // in the text a reader gets, as typed
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("line break in a cell")
+        << "English"
+        << "Valve 7\nsecond line" << QStringList{"Valve 7", "second line"}
+        << QStringList{"7second", "7 second"};
+    QTest::newRow("no ligatures") << "Deutsch"
+                                  << "PT-1014 Differenzdruck"
+                                  << QStringList{"Konfiguration", "PT-1014 Differenzdruck",
+                                                 "Konfigurationsabbild"}
+                                  << QStringList();
+    // 10,000 characters, taller than a page: the row goes on over the next pages, marked.
+    QStringList words;
+    for (int i = 1; i <= 1667; ++i)
+        words << QStringLiteral("v%1").arg(i, 4, 10, QLatin1Char('0'));
+    QTest::newRow("10,000 characters")
+        << "English" << words.join(QLatin1Char(' ')).left(10000)
+        << words.mid(0, 1666) +
+               QStringList{"continued on the next page", "continued from the previous page"}
+        << QStringList();
+}
+
+// What a reader of the PDF finds (searching, copying) is the text as typed: line breaks within
+// a cell kept, a value taller than a page whole, no ligature glyph in place of letters; and
+// nothing is printed outside the text area of a page.
+void TestReport::pdfKeepsEveryLetter() {
+    QFETCH(QString, language);
+    QFETCH(QString, mnemonic);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+    m_texts = shippedTexts(language);
+    QVERIFY(TestFiles::write(
+        config() + "/HART_Variables.xml",
+        rules(6).replace("M1 &lt;x&gt;",
+                         mnemonic.toHtmlEscaped().replace("\n", "&#10;").toUtf8())));
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts, {language, false}));
+    // The HTML keeps it too.
+    QVERIFY(QString::fromUtf8(report.html())
+                .contains("<td>" + mnemonic.toHtmlEscaped().replace('\n', "<br>") + "</td></tr>"));
+    const QByteArray pdf = report.pdf();
+    const QString text = PdfText::readerText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) is needed");
+    QString words = text;
+    words.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const QString& part : found)
+        QVERIFY2(text.contains(part) || words.contains(part), qPrintable(part));
+    for (const QString& part : absent)
+        QVERIFY2(!text.contains(part), qPrintable(part));
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+        QVERIFY(!text.contains(QChar(ligature)));
+    const QList<PdfText::Page> pages = PdfText::readerPages(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (const PdfText::Page& page : pages)
+        QVERIFY2(PdfText::outsideTextArea(page).isEmpty(),
+                 qPrintable(PdfText::outsideTextArea(page).join(' ')));
+}
+
+// A name too long for the footer is shortened in its middle: its start and end and the page
+// number stay on the page, and nothing runs off it.
+void TestReport::longNameLeavesThePageNumber() {
+    const QString name = "Start" + QString(120, QLatin1Char('x')) + "Ende!";
+    QCOMPARE(name.size(), 130);
+    const QString folder = m_dir->filePath(name);
+    QVERIFY(TestFiles::write(folder + "/ParGen.xml", ParGen));
+    QVERIFY(TestFiles::write(folder + "/HART_Variables.xml", rules(6)));
+    CommissioningReport report;
+    QVERIFY(report.collect(folder, m_texts));
+    const QByteArray pdf = report.pdf();
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString footer = pages[i].section(QStringLiteral("Startxxx"), -1);
+        QVERIFY2(footer.endsWith(QStringLiteral("xEnde! - page %1 of 3").arg(i + 1)),
+                 qPrintable(pages[i].right(80)));
+        // Too long for an upright page, whole on a turned one.
+        QCOMPARE(footer.contains(QStringLiteral("x...x")), i < 2);
+    }
+    const QList<PdfText::Page> read = PdfText::readerPages(pdf);
+    QCOMPARE(read.size(), 3);
+    for (const PdfText::Page& page : read)
+        QVERIFY2(PdfText::outsideTextArea(page).isEmpty(),
+                 qPrintable(PdfText::outsideTextArea(page).join(' ')));
+}
+
+// The PDF is declared PDF/A-1b; its metadata names the title, the author (the program when no
+// engineer is given), the subject and the language, with the file's own date; qpdf finds
+// nothing wrong.
+void TestReport::pdfDeclaresPdfA() {
+    m_texts = shippedTexts(QStringLiteral("Deutsch"));
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts, {QStringLiteral("Deutsch"), false}));
+    const QByteArray pdf = report.pdf();
+    // The metadata without the blanks between its elements.
+    const QByteArray tight =
+        QString::fromUtf8(pdf).replace(QRegularExpression(QStringLiteral(">\\s+<")), "><").toUtf8();
+    for (const char* part :
+         {"pdfaid:part=\"1\"", "pdfaid:conformance=\"B\"",
+          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Inbetriebnahmebericht: "
+          "plant</rdf:li>",
+          "<dc:creator><rdf:Seq><rdf:li>Quorvin</rdf:li>",
+          "<dc:language><rdf:Bag><rdf:li>de</rdf:li>", "/OutputIntents"})
+        QVERIFY2(tight.contains(part), part);
+    const QRegularExpressionMatch info =
+        QRegularExpression(
+            QStringLiteral(
+                "/CreationDate \\(D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)Z\\)"))
+            .match(QString::fromLatin1(pdf));
+    QVERIFY(info.hasMatch());
+    QVERIFY(pdf.contains(QStringLiteral("xmp:CreateDate=\"%1-%2-%3T%4:%5:%6Z\"")
+                             .arg(info.captured(1), info.captured(2), info.captured(3),
+                                  info.captured(4), info.captured(5), info.captured(6))
+                             .toLatin1()));
+    int exitCode = -1;
+    const QByteArray check =
+        PdfText::runOn(pdf, QStringLiteral("qpdf"), {QStringLiteral("--check")}, {}, &exitCode);
+    QVERIFY2(!check.isNull(), "qpdf is needed");
+    QVERIFY2(exitCode == 0, check.constData());
+
+    // An engineer's name and a subject, as text, never as markup.
+    ReportPdf about;
+    about.title = QStringLiteral("T");
+    about.author = QStringLiteral("Anna <Bauer> & Co");
+    about.subject = QStringLiteral("Linie 3");
+    const QByteArray xmp =
+        QString::fromUtf8(
+            ReportPageWriter::xmp(about, QStringLiteral("Quorvin"),
+                                  QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), Qt::UTC)))
+            .replace(QRegularExpression(QStringLiteral(">\\s+<")), "><")
+            .toUtf8();
+    for (const char* part : {"<rdf:li>Anna &lt;Bauer&gt; &amp; Co</rdf:li>",
+                             "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Linie "
+                             "3</rdf:li>",
+                             "xmp:CreateDate=\"2026-05-04T03:02:01Z\""})
+        QVERIFY2(xmp.contains(part), xmp.constData());
+    QVERIFY(!xmp.contains("dc:language"));
+}
+
+void TestReport::printedPages_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("turned"); // the HART variables on pages turned sideways
+    QTest::newRow("no variables") << 0 << 1 << false;
+    QTest::newRow("six variables") << 6 << 3 << true;
+}
+
+// The data area and the HART variables start pages of their own only when they have something
+// to show. The HTML prints on A4, the HART table on pages turned sideways.
+void TestReport::printedPages() {
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    QFETCH(bool, turned);
+    if (rows == 0)
+        QVERIFY(QFile::remove(config() + "/HART_Variables.xml"));
+    else
+        QVERIFY(TestFiles::write(config() + "/HART_Variables.xml", rules(rows)));
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts));
+    QCOMPARE(pdfPages(report.pdf()).size(), pages);
+    const QString page = QString::fromUtf8(report.html());
+    QVERIFY(page.contains(QLatin1String("@page { size: A4;")));
+    QVERIFY(page.contains(QLatin1String("@page turned { size: A4 landscape; }")));
+    QCOMPARE(page.contains(QLatin1String("<div class=\"turned\">\n<h2 class=\"page\">HART "
+                                         "Variables</h2>")),
+             turned);
+    QCOMPARE(page.count(QLatin1String("<h2 class=\"page\">")), turned ? 2 : 0);
 }
 
 void TestReport::command_data() {
