@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/SafeSave.h"
 #include "common/UComon.h"
+#include "plant/PlantDuplicates.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
@@ -41,6 +42,11 @@ enum Text {
     Page = 1119,
     MoreFaults = 1121,
     NameNotUtf8 = 1122,
+    Duplicates = 1187,
+    DuplicatesNote = 1188,
+    Setting = 1189,
+    Value = 1190,
+    UsedBy = 1191,
 };
 
 // Faults listed in a summary row; the rest are counted.
@@ -141,6 +147,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
             summary.links << (i < sheets ? sectionId(i) : QString());
     }
     doc.addTable(summary);
+    duplicates(doc, overviews);
 
     doc.add(ReportBlock::Heading, t[Contents], true);
     ReportTable contents;
@@ -157,6 +164,29 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
     }
     doc.addTable(contents);
     return doc;
+}
+
+void PlantDossier::duplicates(ReportDocument& doc,
+                              const QList<CommissioningReport::Overview>& overviews) const {
+    QList<PlantDuplicates::Entry> entries;
+    for (const CommissioningReport::Overview& o : overviews) {
+        if (const auto entry = PlantDuplicates::entryOfFolder(o.name, QDir(m_dir).filePath(o.name)))
+            entries << *entry;
+    }
+    const QList<PlantDuplicates::Duplicate> found = PlantDuplicates::find(entries);
+    if (found.isEmpty())
+        return;
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Heading, t[Duplicates]);
+    doc.add(ReportBlock::Note, t[DuplicatesNote]);
+    ReportTable table;
+    table.small = true;
+    for (int text : {Setting, Value, UsedBy})
+        table.columns << ReportTable::Column{t[text], 0, false};
+    for (const PlantDuplicates::Duplicate& d : found)
+        table.addRow({t[d.kind == PlantDuplicates::Kind::IpAddress ? IpAddress : NameOfStation],
+                      d.value, d.configurations.join(QStringLiteral(", "))});
+    doc.addTable(table);
 }
 
 QString PlantDossier::footer(int page, int pages) const {

@@ -19,7 +19,8 @@ struct DossierOptions {
 };
 
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
-// address, enabled rows, the state of its image in bin/, its faults), a table of contents and
+// address, enabled rows, the state of its image in bin/, its faults), the IP addresses and
+// names of station used more than once, a table of contents and
 // then the commissioning sheet of each configuration from a page of its own, in one language and
 // never with the password. Written as A4 PDF pages numbered through or as one self-contained
 // HTML page. Needs a QGuiApplication (fonts).
@@ -56,6 +57,11 @@ private:
     // to the sections).
     ReportDocument front(const QList<CommissioningReport::Overview>& overviews, int sheets,
                          const QList<int>& pages) const;
+    // After the summary: the IP addresses and names of station that more than one of the
+    // configurations uses (by their ParGen.xml), each with the configurations; nothing when
+    // there are none.
+    void duplicates(ReportDocument& doc,
+                    const QList<CommissioningReport::Overview>& overviews) const;
     QString footer(int page, int pages) const;
 
     QString m_dir;
