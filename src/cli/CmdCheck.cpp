@@ -4,6 +4,7 @@
 #include "hart/HartVariableRules.h"
 #include "pargen/ParGenRules.h"
 #include "plant/ConfigurationCheck.h"
+#include "plant/PlantDuplicates.h"
 #include "texts/ULanguage.h"
 
 #include <QDir>
@@ -79,11 +80,41 @@ int checkOne(Cli::Io& io, const QString& word, bool all) {
     return failed ? Cli::Failed : Cli::Ok;
 }
 
+// check --all over several folders: after their runs, one line for every IP address and name
+// of station that more than one of them uses, each configuration named as given:
+//   "warning: IP address 192.168.0.5 is used by A, B". A folder given twice counts once; one
+// that is no configuration folder (said in its run) or has no ParGen.xml takes no part.
+void reportDuplicates(const QStringList& words, Cli::Io& io) {
+    QList<PlantDuplicates::Entry> entries;
+    QStringList seen;
+    for (const QString& word : words) {
+        QString quiet;
+        QTextStream out(&quiet);
+        QTextStream err(&quiet);
+        Cli::Io silent{out, err, io.command};
+        int rc = Cli::Ok;
+        const QString folder = Cli::configurationFolder(silent, word, &rc);
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (folder.isEmpty() || seen.contains(canonical))
+            continue;
+        seen << canonical;
+        if (const auto entry =
+                PlantDuplicates::entryOfFolder(QDir::toNativeSeparators(word), folder))
+            entries << *entry;
+    }
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    for (const PlantDuplicates::Duplicate& d : PlantDuplicates::find(entries))
+        io.out << Cli::printable(QStringLiteral("warning: ") + PlantDuplicates::warning(d, texts))
+               << "\n";
+}
+
 } // namespace
 
 // check CONFIG_DIR... [--all]: one "FILE: MESSAGE" line on stdout for every file that fails (the
-// report of the check); with --all every fault and then "FILE: warning: TEXT" lines. Exit 1
-// if anything fails. Usage errors and a missing folder go to stderr.
+// report of the check); with --all every fault and then "FILE: warning: TEXT" lines, and with
+// several folders the IP addresses and names of station they share. Exit 1 if anything fails
+// (a warning never fails). Usage errors and a missing folder go to stderr.
 int cmdCheck(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption all(QStringLiteral("all"),
@@ -91,8 +122,11 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
                                                 "file, and a station name the converter cannot "
                                                 "store; then warnings: a station name that is cut "
                                                 "or is no PROFINET name of station, HART rows the "
-                                                "next save drops and Positions used by more than "
-                                                "one enabled row."));
+                                                "next save drops, Positions used by more than "
+                                                "one enabled row, values that overlap or lie "
+                                                "beyond the output bytes; with several folders, "
+                                                "IP addresses and names of station that more "
+                                                "than one of them uses."));
     line.addOption(all);
     line.addHelpNote(Cli::severalFoldersHelp());
     line.addPositional(QStringLiteral("CONFIG_DIR"),
@@ -101,7 +135,11 @@ int cmdCheck(const QStringList& args, Cli::Io& io) {
     if (!line.parse(args, &rc, 1))
         return rc;
     const bool everything = line.isSet(all);
-    return Cli::forEachFolder(io, line.positional(), [everything](Cli::Io& own, const QString& w) {
+    const QStringList words = line.positional();
+    const int result = Cli::forEachFolder(io, words, [everything](Cli::Io& own, const QString& w) {
         return checkOne(own, w, everything);
     });
+    if (everything && words.size() > 1)
+        reportDuplicates(words, io);
+    return result;
 }

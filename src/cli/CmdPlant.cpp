@@ -1,18 +1,67 @@
 #include "cli/CliCommand.h"
+#include "common/ConfigurationFolder.h"
+#include "common/ProjectXml.h"
 #include "common/SafeSave.h"
 #include "pargen/ParGenFile.h"
+#include "plant/PlantDuplicates.h"
 #include "plant/PlantInventory.h"
 #include "plant/PlantPlan.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The IP addresses and names of station that more than one configuration of PROJECTS uses once
+// the run is done: each configuration of the plan as it was written (or, with --dry-run, would
+// be), every other folder by its ParGen.xml. One "warning: TEXT" line each on stderr, after
+// the lines of the run.
+void reportDuplicates(const QString& projects, const PlantPlan::Plan& plan, Cli::Io& io) {
+    QHash<QString, QByteArray> planned; // folder name -> its ParGen.xml
+    for (const PlantPlan::Configuration& c : plan.configurations)
+        planned.insert(QFileInfo(c.folder).fileName(), c.parGen);
+    QStringList names = QDir(projects).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (auto it = planned.cbegin(); it != planned.cend(); ++it) {
+        if (!names.contains(it.key()))
+            names << it.key(); // new, and not made by a dry run
+    }
+    // In the order the Open window lists them, the same on every platform.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QList<PlantDuplicates::Entry> entries;
+    for (const QString& name : names) {
+        QDomDocument doc;
+        const auto own = planned.constFind(name);
+        if (own == planned.cend()) {
+            if (const auto entry = PlantDuplicates::entryOfFolder(
+                    name, ConfigurationFolder::fileIn(projects, name)))
+                entries << *entry;
+        } else if (ProjectXml::parseDocument(*own, doc)) {
+            entries << PlantDuplicates::entryOf(name, ParGenFile::fromDocument(doc));
+        }
+    }
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    for (const PlantDuplicates::Duplicate& d : PlantDuplicates::find(entries))
+        io.err << Cli::printable(QStringLiteral("warning: ") + PlantDuplicates::warning(d, texts))
+               << "\n";
+}
+
+} // namespace
 
 // plant PROJECTS_DIR INVENTORY.csv [--template CONFIG_DIR] [--dry-run]: creates or updates one
 // configuration per inventory row. Every row is checked first, against what stands on disk;
 // on any fault one "FILE:LINE: MESSAGE" line per fault on stdout, exit 1 and nothing written.
 // Then each row is written, with its folder locked, and "NAME<TAB>created|updated|unchanged"
 // printed as soon as it is done; an unchanged configuration is not touched. A failure while
-// writing stops the run: "quorvin-cli: INVENTORY:LINE: MESSAGE", exit 1.
+// writing stops the run: "quorvin-cli: INVENTORY:LINE: MESSAGE", exit 1. At the end, the IP
+// addresses and names of station that configurations of PROJECTS share: "warning: TEXT" lines
+// on stderr (separate networks may reuse them, so the exit status stays 0).
 int cmdPlant(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption templateOption(
@@ -87,5 +136,6 @@ int cmdPlant(const QStringList& args, Cli::Io& io) {
                << "\n";
         io.out.flush();
     }
+    reportDuplicates(projects, plan, io);
     return Cli::Ok;
 }

@@ -2,6 +2,7 @@
 
 #include "common/NumberReader.h"
 #include "hart/HartVariableFile.h"
+#include "texts/TextFill.h"
 #include "texts/ULanguage.h"
 
 #include <QPair>
@@ -16,6 +17,21 @@ namespace {
 constexpr qint64 MaxDeviceAddress = 0xFFFFFFFFFFLL;
 constexpr qint64 MaxTimeOut = 0xFFFFFFFFLL;
 constexpr int MaxParamsChars = 500;
+constexpr int VariableBytes = 4;
+
+// The texts of the warnings.
+enum Text {
+    DroppedRow = 1283,      // row %1 follows the empty Device Address of row %2; ...
+    IgnoredRow = 1284,      // the file holds 1 row beyond the 100th; ...
+    IgnoredRows = 1285,     // the file holds %1 rows beyond the 100th; ...
+    SharedPosition = 1286,  // Position %1 is used by the enabled rows %2
+    OverlappingRows = 1287, // the enabled rows %1 and %2 overlap: ...
+    BeyondArea = 1288,      // row %1 takes bytes %2 to %3, beyond the %4 bytes ...
+};
+
+QString number(qint64 n) {
+    return QString::number(n);
+}
 
 bool inRange(const std::optional<qint64>& value, qint64 low, qint64 high) {
     return value && *value >= low && *value <= high;
@@ -125,10 +141,44 @@ QString checkFile(const QString& path, const LangTexts& texts) {
 }
 
 QString ignoredRowsWarning(int ignoredRows) {
-    return QStringLiteral("the file holds %1 beyond the 100th; %2 dropped at the next save")
-        .arg(ignoredRows == 1 ? QStringLiteral("1 row")
-                              : QStringLiteral("%1 rows").arg(ignoredRows),
-             ignoredRows == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+    return ignoredRowsWarning(ignoredRows, TextFill::english());
+}
+
+QString ignoredRowsWarning(int ignoredRows, const LangTexts& texts) {
+    return ignoredRows == 1 ? TextFill::text(texts, IgnoredRow)
+                            : TextFill::text(texts, IgnoredRows, {number(ignoredRows)});
+}
+
+int valueBytes(const HartVariableRow& row) {
+    return row.isCommandRow() ? 1 : VariableBytes;
+}
+
+std::optional<Span> span(const HartVariableRow& row, int r, int Num_Byte_Max) {
+    const auto position = NumberReader::readInt32(row.position);
+    if (!row.enable || !row.hasDeviceAddress() || !position || *position < 0 ||
+        *position >= Num_Byte_Max)
+        return std::nullopt;
+    return Span{r, *position, valueBytes(row)};
+}
+
+QVector<Span> spans(const HartVariableTable& table, int Num_Byte_Max) {
+    QVector<Span> found;
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        if (const auto s = span(table.row(r), r, Num_Byte_Max))
+            found << *s;
+    }
+    return found;
+}
+
+QString overlapWarning(const Span& a, const Span& b, const LangTexts& texts) {
+    return TextFill::text(texts, OverlappingRows,
+                          {number(a.row), number(b.row), number(a.first), number(a.last()),
+                           number(b.first), number(b.last())});
+}
+
+QString beyondWarning(const Span& s, int areaBytes, const LangTexts& texts) {
+    return TextFill::text(texts, BeyondArea,
+                          {number(s.row), number(s.first), number(s.last()), number(areaBytes)});
 }
 
 FileReport checkFileAll(const QString& path, const LangTexts& texts) {
@@ -147,13 +197,11 @@ FileReport report(const HartVariableTable& table, int ignoredRows, const LangTex
 
     const Gap dropped = gap(table);
     for (int r : dropped.droppedRows) {
-        report.warnings << QStringLiteral("row %1 follows the empty Device Address of row %2; "
-                                          "it is dropped at the next save")
-                               .arg(r)
-                               .arg(dropped.firstEmptyRow);
+        report.warnings << TextFill::text(texts, DroppedRow,
+                                          {number(r), number(dropped.firstEmptyRow)});
     }
     if (ignoredRows > 0)
-        report.warnings << ignoredRowsWarning(ignoredRows);
+        report.warnings << ignoredRowsWarning(ignoredRows, texts);
     // Positions in the order of their first use, each with the enabled rows that use it.
     QVector<QPair<qint64, QStringList>> positions;
     for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
@@ -170,9 +218,16 @@ FileReport report(const HartVariableTable& table, int ignoredRows, const LangTex
     }
     for (const auto& [position, rows] : positions) {
         if (rows.size() > 1) {
-            report.warnings << QStringLiteral("Position %1 is used by the enabled rows %2")
-                                   .arg(position)
-                                   .arg(rows.join(QStringLiteral(", ")));
+            report.warnings << TextFill::text(texts, SharedPosition,
+                                              {number(position), rows.join(QStringLiteral(", "))});
+        }
+    }
+    // Values at different Positions that share bytes; equal Positions are said above.
+    const QVector<Span> all = spans(table);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        for (qsizetype j = i + 1; j < all.size(); ++j) {
+            if (all[i].first != all[j].first && all[i].overlaps(all[j]))
+                report.warnings << overlapWarning(all[i], all[j], texts);
         }
     }
     return report;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class LangTexts;
 
 // The checks the HART variables editor runs on OK, shared with the command-line check so both
@@ -50,7 +52,8 @@ QString checkFile(const QString& path, const LangTexts& texts);
 // The full report on a file: the reason it cannot be loaded, or every rule failure as
 // allFaults() gives it; then warnings about what the next save drops or the converter
 // would find odd: rows below an empty Device Address, rows beyond the 100th, a Position
-// used by more than one enabled row.
+// used by more than one enabled row, rows at other Positions whose values overlap (texts
+// 1283 to 1287).
 struct FileReport {
     QStringList faults;
     QStringList warnings;
@@ -60,7 +63,37 @@ FileReport checkFileAll(const QString& path, const LangTexts& texts);
 FileReport report(const HartVariableTable& table, int ignoredRows, const LangTexts& texts);
 
 // The warning about rows beyond the 100th: "the file holds 2 rows beyond the 100th; they
-// are dropped at the next save".
+// are dropped at the next save" (texts 1284 and 1285; in English without texts).
 QString ignoredRowsWarning(int ignoredRows);
+QString ignoredRowsWarning(int ignoredRows, const LangTexts& texts);
+
+// The bytes of the data area a row's value takes. A device variable ("Var", "Var Burst") is a
+// 32-bit value, the IEEE float the device gives or the integer Conv Int makes of it: 4 bytes.
+// A command's answer has the length of that command's reply, which the table does not hold:
+// only its Position byte is counted.
+int valueBytes(const HartVariableRow& row);
+
+// Where a row's value goes: bytes first to first + bytes - 1 of the data area.
+struct Span {
+    int row = 0;
+    int first = 0;
+    int bytes = 1;
+    int last() const { return first + bytes - 1; }
+    bool overlaps(const Span& other) const {
+        return first <= other.last() && other.first <= last();
+    }
+};
+// The span of row (1 to 100) when the converter polls it (enabled, with a Device Address) and
+// its Position is a byte of the area (0 to Num_Byte_Max - 1); none otherwise.
+std::optional<Span> span(const HartVariableRow& row, int r, int Num_Byte_Max = DefaultNumByteMax);
+// The spans of the table's rows, in row order.
+QVector<Span> spans(const HartVariableTable& table, int Num_Byte_Max = DefaultNumByteMax);
+
+// "the enabled rows 3 and 5 overlap: row 3 takes bytes 10 to 13, row 5 bytes 12 to 15" (text
+// 1287), for two spans at different Positions that share a byte.
+QString overlapWarning(const Span& a, const Span& b, const LangTexts& texts);
+// "row 4 takes bytes 98 to 101, beyond the 100 bytes the converter sends (Number Bytes
+// Output)" (text 1288), for a span that ends at or beyond areaBytes.
+QString beyondWarning(const Span& s, int areaBytes, const LangTexts& texts);
 
 } // namespace HartVariableRules

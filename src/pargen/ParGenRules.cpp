@@ -2,6 +2,7 @@
 
 #include "common/NumberReader.h"
 #include "image/BankLayout.h"
+#include "texts/TextFill.h"
 #include "texts/ULanguage.h"
 
 namespace ParGenRules {
@@ -94,25 +95,41 @@ QStringList allFaults(const ParGenFile& values, const LangTexts& texts) {
 
 namespace {
 
+// The rule texts of the station name.
+enum Text {
+    CannotStore = 411,     // station name "%1" holds characters the converter cannot store
+    CutToField = 412,      // ... is longer than the %2 characters the converter stores; ...
+    NotProfinetName = 413, // ... is not a valid PROFINET name of station: %2
+    NameEmpty = 414,
+    NameCharacters = 415,
+    NameTooLong = 416, // it is longer than %1 characters
+    LabelEmpty = 417,
+    LabelTooLong = 418, // a label is longer than %1 characters
+    LabelDash = 419,
+};
+
+constexpr int MostNameCharacters = 240;
+constexpr int MostLabelCharacters = 63;
+
 // Why name is no PROFINET name of station, or an empty text when it is one.
-QString profinetNameFault(const QString& name) {
+QString profinetNameFault(const QString& name, const LangTexts& texts) {
+    using TextFill::text;
     if (name.isEmpty())
-        return QStringLiteral("it is empty");
+        return text(texts, NameEmpty);
     for (const QChar c : name) {
         const ushort u = c.unicode();
         if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.'))
-            return QStringLiteral("only lower-case letters a-z, digits, \"-\" and \".\" are "
-                                  "allowed");
+            return text(texts, NameCharacters);
     }
-    if (name.size() > 240)
-        return QStringLiteral("it is longer than 240 characters");
+    if (name.size() > MostNameCharacters)
+        return text(texts, NameTooLong, {QString::number(MostNameCharacters)});
     for (const QString& label : name.split(QLatin1Char('.'))) {
         if (label.isEmpty())
-            return QStringLiteral("a label is empty");
-        if (label.size() > 63)
-            return QStringLiteral("a label is longer than 63 characters");
+            return text(texts, LabelEmpty);
+        if (label.size() > MostLabelCharacters)
+            return text(texts, LabelTooLong, {QString::number(MostLabelCharacters)});
         if (label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
-            return QStringLiteral("a label starts or ends with \"-\"");
+            return text(texts, LabelDash);
     }
     return QString();
 }
@@ -120,27 +137,30 @@ QString profinetNameFault(const QString& name) {
 } // namespace
 
 QString stationNameFault(const QString& name) {
+    return stationNameFault(name, TextFill::english());
+}
+
+QString stationNameFault(const QString& name, const LangTexts& texts) {
     for (const QChar c : name) {
         if (c.unicode() == 0 || c.unicode() > 0xFF)
-            return QStringLiteral("station name \"%1\" holds characters the converter cannot "
-                                  "store")
-                .arg(name);
+            return TextFill::text(texts, CannotStore, {name});
     }
     return QString();
 }
 
 QStringList stationNameWarnings(const QString& name) {
+    return stationNameWarnings(name, TextFill::english());
+}
+
+QStringList stationNameWarnings(const QString& name, const LangTexts& texts) {
     QStringList warnings;
     constexpr int Width = BankLayout::ParameterBlock::StationNameWidth;
-    if (name.size() > Width && stationNameFault(name).isEmpty())
-        warnings << QStringLiteral("station name \"%1\" is longer than the %2 characters the "
-                                   "converter stores; the build keeps \"%3\"")
-                        .arg(name, QString::number(Width), name.left(Width));
-    const QString fault = profinetNameFault(name);
+    if (name.size() > Width && stationNameFault(name, texts).isEmpty())
+        warnings << TextFill::text(texts, CutToField,
+                                   {name, QString::number(Width), name.left(Width)});
+    const QString fault = profinetNameFault(name, texts);
     if (!fault.isEmpty())
-        warnings << QStringLiteral("station name \"%1\" is not a valid PROFINET name of "
-                                   "station: %2")
-                        .arg(name, fault);
+        warnings << TextFill::text(texts, NotProfinetName, {name, fault});
     return warnings;
 }
 
@@ -156,10 +176,10 @@ FileReport report(const ParGenFile& values, const LangTexts& texts) {
     FileReport report;
     report.faults = allFaults(values, texts);
     const QString name = values.text(ParGenFile::PROFINET_NAME_STA);
-    const QString fault = stationNameFault(name);
+    const QString fault = stationNameFault(name, texts);
     if (!fault.isEmpty())
         report.faults << fault;
-    report.warnings = stationNameWarnings(name);
+    report.warnings = stationNameWarnings(name, texts);
     return report;
 }
 

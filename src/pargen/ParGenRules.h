@@ -34,10 +34,12 @@ QString checkFile(const QString& path, const LangTexts& texts);
 // Why the converter's 16-byte station name field cannot hold name, or an empty text when it
 // can. The field holds one byte per character, so only U+0001 to U+00FF can be stored; a
 // longer name is cut to the field (see stationNameWarnings), whatever lies beyond must be
-// storable all the same. The build refuses such a name with this text:
+// storable all the same. The build refuses such a name with this text (text 411; in English
+// without texts):
 //   "станция-1" -> station name "станция-1" holds characters the converter cannot store
 //   "café", "plc-1", "" -> ""
 QString stationNameFault(const QString& name);
+QString stationNameFault(const QString& name, const LangTexts& texts);
 
 // What the converter would make of an odd name: cut to the field (a name the build does not
 // refuse), or not a PROFINET name of station (labels of 1 to 63 lower-case letters a-z, digits and
@@ -45,7 +47,9 @@ QString stationNameFault(const QString& name);
 //   "Plc_1" -> station name "Plc_1" is not a valid PROFINET name of station: only lower-case
 //              letters a-z, digits, "-" and "." are allowed
 //   "plc-1.hall" -> none
+// Worded by texts 412 to 419; in English without texts.
 QStringList stationNameWarnings(const QString& name);
+QStringList stationNameWarnings(const QString& name, const LangTexts& texts);
 
 // The full report on a file: the reason it cannot be loaded, or allFaults() and then the
 // station name's fault; then the station name's warnings.

@@ -7,7 +7,8 @@
 
 // Everything a full check finds in one configuration folder: the faults of ParGen.xml and of
 // HART_Variables.xml, then their warnings, in the words of the text table given. The one list
-// that check --all prints, the report carries and the plant dossier sums up.
+// that check --all prints, the report carries and the plant dossier sums up. The HART
+// warnings end with the values that reach beyond the data area ParGen.xml gives them.
 namespace ConfigurationCheck {
 
 struct Finding {

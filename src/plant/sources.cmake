@@ -3,6 +3,7 @@
 target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FolderWrite.h
+    ${CMAKE_CURRENT_LIST_DIR}/PlantDuplicates.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlantInventory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlantPlan.cpp
 )

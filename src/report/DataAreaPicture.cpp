@@ -1,11 +1,13 @@
 #include "report/DataAreaPicture.h"
 
-#include "common/NumberReader.h"
+#include "hart/HartVariableRules.h"
 #include "report/ReportDocument.h"
 
 #include <QFont>
 #include <QMap>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,19 +102,36 @@ DataAreaPicture::DataAreaPicture(const QList<HartVariableRow>& rows, const Legen
     QMap<int, Mark> byPosition;
     for (int i = 0; i < rows.size(); ++i) {
         const HartVariableRow& r = rows.at(i);
-        if (!r.enable || r.deviceAddress.trimmed().isEmpty())
+        if (!r.enable || !r.hasDeviceAddress())
             continue;
-        const auto position = NumberReader::readInt32(r.position);
-        if (!position || *position < 0 || *position >= Bytes) {
+        const auto span = HartVariableRules::span(r, i + 1, Bytes);
+        if (!span) {
             m_outside.append({i + 1, r.position});
             continue;
         }
-        Mark& mark = byPosition[*position];
-        mark.position = *position;
+        Mark& mark = byPosition[span->first];
+        mark.position = span->first;
         mark.rows << i + 1;
         mark.mnemonics << r.mnemonic;
+        mark.bytes = std::max(mark.bytes, span->bytes);
     }
     m_marks = byPosition.values();
+    // Marks in the order of their Positions: a value reaches the marks that start within it.
+    for (qsizetype i = 0; i < m_marks.size(); ++i) {
+        for (qsizetype j = i + 1;
+             j < m_marks.size() && m_marks[j].position < m_marks[i].position + m_marks[i].bytes;
+             ++j) {
+            m_marks[i].overlapped = true;
+            m_marks[j].overlapped = true;
+        }
+    }
+}
+
+QList<int> DataAreaPicture::Mark::further() const {
+    QList<int> cells;
+    for (int p = position + 1; p < position + bytes && p < Bytes; ++p)
+        cells << p;
+    return cells;
 }
 
 QSizeF DataAreaPicture::size() {
@@ -132,6 +151,12 @@ void DataAreaPicture::paint(QPainter& painter, const QRectF& target) const {
     painter.setBrush(FreeFill);
     painter.drawRect(QRectF(Left, Top, GridWidth, GridHeight));
     painter.drawLines(gridLines());
+    for (const Mark& m : m_marks) {
+        painter.setPen(QPen(m.shared() ? SharedLine : UsedLine, 0.8));
+        painter.setBrush(m.shared() ? SharedFill : UsedFill);
+        for (int p : m.further())
+            painter.drawRect(cell(p));
+    }
     for (const Mark& m : m_marks) {
         painter.setPen(QPen(m.shared() ? SharedLine : UsedLine, 0.8));
         painter.setBrush(m.shared() ? SharedFill : UsedFill);
@@ -180,6 +205,12 @@ QString DataAreaPicture::svg() const {
                     .arg(number(l.x1()), number(l.y1()), number(l.x2()), number(l.y2()));
     out += QStringLiteral("\n<path d=\"%1\" stroke=\"%2\" stroke-width=\"0.5\"/>\n")
                .arg(path, FreeLine.name());
+    for (const Mark& m : m_marks) {
+        for (int p : m.further())
+            out += rect(cell(p), m.shared() ? SharedFill : UsedFill,
+                        m.shared() ? SharedLine : UsedLine, 0.8) +
+                   QLatin1Char('\n');
+    }
     for (const Mark& m : m_marks) {
         const QRectF c = cell(m.position);
         out += QStringLiteral("<g><title>%1</title>%2<text x=\"%3\" y=\"%4\" "

@@ -10,9 +10,10 @@
 class QPainter;
 
 // The picture of the converter's PROFINET data area, bytes 0 to 1439, 32 to a line: the
-// Position of every enabled rule is marked with its row number, positions used by more than
-// one rule are highlighted. Drawn with a QPainter (PDF) or written as SVG text (HTML), both from
-// the same geometry in picture units, with the texts of a Legend.
+// Position of every enabled rule is marked with its row number and the further bytes of its
+// value are filled (HartVariableRules::valueBytes); values that share a byte are highlighted. Drawn
+// with a QPainter (PDF) or written as SVG text (HTML), both from the same geometry in picture
+// units, with the texts of a Legend.
 class DataAreaPicture {
 public:
     static constexpr int Bytes = 1440;
@@ -20,12 +21,16 @@ public:
 
     struct Mark {
         int position = 0;
-        QList<int> rows;       // 1 to 100
-        QStringList mnemonics; // one per row
-        bool shared() const { return rows.size() > 1; }
+        QList<int> rows;         // 1 to 100
+        QStringList mnemonics;   // one per row
+        int bytes = 1;           // of the widest value that starts here
+        bool overlapped = false; // a value starting elsewhere shares one of its bytes
+        bool shared() const { return rows.size() > 1 || overlapped; }
         // "3: PV" or "3, 7: PV, SV"; "3" when the mnemonics are blank.
         QString label() const;
         QString rowNumbers() const; // "3, 7"
+        // The bytes after the Position that the value takes, within the area.
+        QList<int> further() const;
     };
     // An enabled rule whose Position is no byte of the area: row 9, "1500".
     struct Outside {

@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/SafeSave.h"
 #include "common/UComon.h"
+#include "plant/PlantDuplicates.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
@@ -44,6 +45,11 @@ enum Text {
     RowContinues = 1170,
     RowContinued = 1171,
     Continued = 1172,
+    Duplicates = 1187,
+    DuplicatesNote = 1188,
+    Setting = 1189,
+    Value = 1190,
+    UsedBy = 1191,
 };
 
 // Faults listed in a summary row; the rest are counted.
@@ -143,6 +149,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
             summary.links << (i < sheets ? sectionId(i) : QString());
     }
     doc.addTable(summary);
+    duplicates(doc, overviews);
 
     doc.add(ReportBlock::Heading, t[Contents], true);
     ReportTable contents;
@@ -170,6 +177,29 @@ QString PlantDossier::folderName() const {
 ReportFooter PlantDossier::footer(const QString& name, int page, int pages) const {
     return {name, ReportDocument::fill(m_texts[PageNOfM],
                                        {QString::number(page), QString::number(pages)})};
+}
+
+void PlantDossier::duplicates(ReportDocument& doc,
+                              const QList<CommissioningReport::Overview>& overviews) const {
+    QList<PlantDuplicates::Entry> entries;
+    for (const CommissioningReport::Overview& o : overviews) {
+        if (const auto entry = PlantDuplicates::entryOfFolder(o.name, QDir(m_dir).filePath(o.name)))
+            entries << *entry;
+    }
+    const QList<PlantDuplicates::Duplicate> found = PlantDuplicates::find(entries);
+    if (found.isEmpty())
+        return;
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Heading, t[Duplicates]);
+    doc.add(ReportBlock::Note, t[DuplicatesNote]);
+    ReportTable table;
+    table.small = true;
+    for (int text : {Setting, Value, UsedBy})
+        table.columns << ReportTable::Column{t[text], 0, false};
+    for (const PlantDuplicates::Duplicate& d : found)
+        table.addRow({t[d.kind == PlantDuplicates::Kind::IpAddress ? IpAddress : NameOfStation],
+                      d.value, d.configurations.join(QStringLiteral(", "))});
+    doc.addTable(table);
 }
 
 QByteArray PlantDossier::html() const {

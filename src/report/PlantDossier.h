@@ -20,7 +20,8 @@ struct DossierOptions {
 };
 
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
-// address, enabled rows, the state of its image in bin/, its faults), a table of contents and
+// address, enabled rows, the state of its image in bin/, its faults), the IP addresses and
+// names of station used more than once, a table of contents and
 // then the commissioning sheet of each configuration from a page of its own, in one language and
 // never with the password. Written as A4 PDF pages numbered through, each footer naming the
 // configuration of its section, or as one self-contained HTML page. Needs a QGuiApplication
@@ -61,6 +62,11 @@ private:
     // The projects folder's own name, never its path: "PROJECTS".
     QString folderName() const;
     ReportFooter footer(const QString& name, int page, int pages) const;
+    // After the summary: the IP addresses and names of station that more than one of the
+    // configurations uses (by their ParGen.xml), each with the configurations; nothing when
+    // there are none.
+    void duplicates(ReportDocument& doc,
+                    const QList<CommissioningReport::Overview>& overviews) const;
 
     QString m_dir;
     LangTexts m_texts;

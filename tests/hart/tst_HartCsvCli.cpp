@@ -490,7 +490,7 @@ void TestHartCsvCli::checkAll_data() {
     QByteArray many = head;
     for (int i = 0; i < 102; ++i)
         many += "<row Device_Address=\"1\" Preamble_Count=\"5\" Var_Cmd_Number=\"0\" Position=\"" +
-                QByteArray::number(i) + "\" TimeOut=\"9\"/>";
+                QByteArray::number(4 * i) + "\" TimeOut=\"9\"/>";
     QTest::newRow("only warnings pass")
         << QByteArray(many + tail) << QByteArray() << 0
         << QStringList{w + "the file holds 2 rows beyond the 100th; they are dropped at the next "

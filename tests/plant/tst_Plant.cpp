@@ -1,3 +1,6 @@
+#include "plant/ConfigurationCheck.h"
+#include "texts/ULanguage.h"
+
 #include "CliRun.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -36,6 +39,9 @@ private slots:
     void twoRunsTogetherLeaveBanksOfTheirFiles();
     void updateKeepsWhatTheRowDoesNotName();
     void templateGivesTheOtherValues();
+    void sharedAddressesAndNamesAreWarned();
+    void findingsInTheUsersLanguage_data();
+    void findingsInTheUsersLanguage();
 
 private:
     static const QByteArray Titles;
@@ -667,6 +673,106 @@ void TestPlant::templateGivesTheOtherValues() {
     QCOMPARE(parGenValue(folder, QStringLiteral("HART_Master_Retry_Limit")), QStringLiteral("4"));
     QCOMPARE(parGenValue(folder, QStringLiteral("PROFINET_PORT")), QStringLiteral("2020"));
     QCOMPARE(parGenValue(folder, QStringLiteral("PROFINET_IP1")), QStringLiteral("10"));
+}
+
+// Configurations of PROJECTS that share an IP address or a name of station, as they stand after
+// the run (or would, with --dry-run): warnings on stderr, the run's own lines as before.
+void TestPlant::sharedAddressesAndNamesAreWarned() {
+    QVERIFY(
+        TestFiles::write(projects() + QStringLiteral("/Old/ParGen.xml"),
+                         "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>0</PROFINET_IP2>"
+                         "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>1</PROFINET_IP4>"
+                         "<PROFINET_NAME_STA>old-1</PROFINET_NAME_STA></Par_Gen>"));
+    QVERIFY(TestFiles::write(inventory(), Titles + "Pump 1,pump-1,10.0.0.1,255.0.0.0,,\n"
+                                                   "Pump 2,PUMP-1,10.0.0.2,255.0.0.0,,\n"));
+    const QString warnings =
+        QStringLiteral("warning: IP address 10.0.0.1 is used by Old, Pump 1\n"
+                       "warning: name of station \"pump-1\" is used by Pump 1, Pump 2\n");
+    const CliRun::Result dry = plant({QStringLiteral("--dry-run")});
+    QCOMPARE(dry.outText(), QStringLiteral("Pump 1\tcreated\nPump 2\tcreated\n"));
+    QCOMPARE(dry.errText(), warnings);
+    QCOMPARE(dry.exitCode, 0);
+    const CliRun::Result run = plant();
+    QCOMPARE(run.outText(), dry.outText());
+    QCOMPARE(run.errText(), warnings);
+    QCOMPARE(run.exitCode, 0);
+    // The inventory that gives each its own: nothing more to say.
+    QVERIFY(TestFiles::write(inventory(), Titles + "Pump 1,pump-1,10.0.0.11,255.0.0.0,,\n"
+                                                   "Pump 2,pump-2,10.0.0.2,255.0.0.0,,\n"));
+    const CliRun::Result fixed = plant();
+    QCOMPARE(fixed.outText(), QStringLiteral("Pump 1\tupdated\nPump 2\tupdated\n"));
+    QCOMPARE(fixed.errText(), QString());
+}
+
+void TestPlant::findingsInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("findings");
+    QTest::newRow("English")
+        << "English"
+        << QStringList{"ParGen.xml: station name \"Plc_1\" is not a valid PROFINET "
+                       "name of station: only lower-case letters a-z, digits, \"-\" "
+                       "and \".\" are allowed",
+                       "HART_Variables.xml: Position 10 is used by the enabled rows 1, 2",
+                       "HART_Variables.xml: the enabled rows 1 and 3 overlap: row 1 "
+                       "takes bytes 10 to 13, row 3 bytes 12 to 15",
+                       "HART_Variables.xml: the enabled rows 2 and 3 overlap: row 2 "
+                       "takes bytes 10 to 13, row 3 bytes 12 to 15",
+                       "HART_Variables.xml: row 3 takes bytes 12 to 15, beyond the 14 "
+                       "bytes the converter sends (Number Bytes Output)"};
+    QTest::newRow("Deutsch")
+        << "Deutsch"
+        << QStringList{"ParGen.xml: Stationsname \"Plc_1\" ist kein gültiger "
+                       "PROFINET-Stationsname: erlaubt sind nur Kleinbuchstaben a-z, Ziffern, "
+                       "\"-\" und \".\"",
+                       "HART_Variables.xml: Position 10 wird von den aktiven Zeilen 1, 2 verwendet",
+                       "HART_Variables.xml: die aktiven Zeilen 1 und 3 überlappen sich: Zeile 1 "
+                       "belegt die Bytes 10 bis 13, Zeile 3 die Bytes 12 bis 15",
+                       "HART_Variables.xml: die aktiven Zeilen 2 und 3 überlappen sich: Zeile 2 "
+                       "belegt die Bytes 10 bis 13, Zeile 3 die Bytes 12 bis 15",
+                       "HART_Variables.xml: Zeile 3 belegt die Bytes 12 bis 15, über die 14 Bytes "
+                       "hinaus, die der Konverter sendet (Anzahl Ausgangsbytes)"};
+    QTest::newRow("Italiano")
+        << "Italiano"
+        << QStringList{
+               "ParGen.xml: il nome della stazione \"Plc_1\" non è un nome di stazione "
+               "PROFINET valido: sono ammesse solo lettere minuscole a-z, cifre, \"-\" e "
+               "\".\"",
+               "HART_Variables.xml: la posizione 10 è usata dalle righe attive 1, 2",
+               "HART_Variables.xml: le righe attive 1 e 3 si sovrappongono: la riga 1 "
+               "occupa i byte da 10 a 13, la riga 3 i byte da 12 a 15",
+               "HART_Variables.xml: le righe attive 2 e 3 si sovrappongono: la riga 2 "
+               "occupa i byte da 10 a 13, la riga 3 i byte da 12 a 15",
+               "HART_Variables.xml: la riga 3 occupa i byte da 12 a 15, oltre i 14 byte che "
+               "il convertitore invia (Numero byte di uscita)"};
+}
+
+// What check --all finds, in the words of the language the report or dossier is written in.
+void TestPlant::findingsInTheUsersLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, findings);
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    if (language != QLatin1String("English"))
+        QVERIFY(texts.Read_Language_File(QStringLiteral(QUORVIN_LANGUAGE_DIR "/") + language +
+                                         QStringLiteral(".lng")));
+    const QString folder = m_dir.filePath(QStringLiteral("config"));
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/ParGen.xml"),
+                             "<Par_Gen><PROFINET_NAME_STA>Plc_1</PROFINET_NAME_STA>"
+                             "<PROFINET_NB_OUT>14</PROFINET_NB_OUT></Par_Gen>"));
+    QByteArray rows;
+    for (int position : {10, 10, 12})
+        rows += "<row Device_Address=\"1\" Preamble_Count=\"5\" Var_Cmd_Type=\"Var\" "
+                "Var_Cmd_Number=\"0\" Position=\"" +
+                QByteArray::number(position) +
+                "\" Var_Operation=\"None\" TimeOut=\"9\" Swap=\"N\" ConvInt=\"N\"/>";
+    QVERIFY(TestFiles::write(folder + QStringLiteral("/HART_Variables.xml"),
+                             "<HART><HART_Variables>" + rows + "</HART_Variables></HART>"));
+    QStringList found;
+    for (const ConfigurationCheck::Finding& f : ConfigurationCheck::findings(folder, texts)) {
+        QVERIFY(f.warning);
+        found << f.file + QStringLiteral(": ") + f.message;
+    }
+    QCOMPARE(found, findings);
 }
 
 QTEST_GUILESS_MAIN(TestPlant)

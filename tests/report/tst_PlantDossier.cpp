@@ -26,6 +26,8 @@ private slots:
     void command();
     void nameNotUtf8IsListed();
     void pagesOfEmptyAndLongNamed();
+    void duplicatesAreNamed_data();
+    void duplicatesAreNamed();
 
 private:
     QString projects() const { return m_dir.filePath(QStringLiteral("PROJECTS")); }
@@ -379,6 +381,49 @@ void TestPlantDossier::pagesOfEmptyAndLongNamed() {
     for (const PdfText::Page& page : read)
         QVERIFY2(PdfText::outsideTextArea(page).isEmpty(),
                  qPrintable(PdfText::outsideTextArea(page).join(' ')));
+}
+
+void TestPlantDossier::duplicatesAreNamed_data() {
+    languages();
+}
+
+// Two machines built alike list the same address and name: the dossier names each value once,
+// with the configurations that use it, right after the summary. A folder without ParGen.xml
+// takes no part; the projects of initTestCase share nothing.
+void TestPlantDossier::duplicatesAreNamed() {
+    QFETCH(QString, language);
+    const LangTexts t = shippedTexts(language);
+    const QString series = m_dir.filePath(QStringLiteral("SERIES")) + "/";
+    QVERIFY(TestFiles::write(series + "Line 1/ParGen.xml", parGen(5, "line")));
+    QVERIFY(TestFiles::write(series + "Line 2/ParGen.xml", parGen(5, "line")));
+    QVERIFY(TestFiles::write(series + "Line 3/ParGen.xml", parGen(6, "line")));
+    QVERIFY(TestFiles::write(series + "Spare/HART_Variables.xml", rules(1)));
+    const QString page =
+        QString::fromUtf8(PlantDossier(series, t, {language, QStringLiteral("series")}).html());
+    const qsizetype summary = page.indexOf("<h2>" + esc(t[1109]) + "</h2>");
+    const qsizetype heading = page.indexOf("<h2>" + esc(t[1187]) + "</h2>");
+    const qsizetype contents = page.indexOf("<h2 class=\"page\">" + esc(t[1110]) + "</h2>");
+    QVERIFY(summary > 0 && heading > summary && contents > heading);
+    const QString part = page.mid(heading, contents - heading);
+    QVERIFY(part.contains(esc(t[1188])));
+    for (int i : {1189, 1190, 1191})
+        QVERIFY2(part.contains(">" + esc(t[i]) + "<"), qPrintable(t[i]));
+    QVERIFY(part.contains("<tr><td>" + esc(t[650]) +
+                          "</td><td>10.1.2.5</td><td>Line 1, Line 2</td></tr>"));
+    QVERIFY(part.contains("<tr><td>" + esc(t[668]) +
+                          "</td><td>line</td><td>Line 1, Line 2, Line 3</td></tr>"));
+    QCOMPARE(part.count(QStringLiteral("<tr><td>")), 2);
+    QVERIFY(!part.contains(QLatin1String("Spare")));
+
+    const QStringList pdf =
+        PdfText::pdfPages(PlantDossier(series, t, {language, QStringLiteral("series")}).pdf());
+    QVERIFY(!pdf.isEmpty());
+    QVERIFY(bare(pdf.first()).contains(bare(t[1187])));
+    QVERIFY(bare(pdf.first()).contains(bare("Line 1, Line 2, Line 3")));
+
+    const QString plant =
+        QString::fromUtf8(PlantDossier(projects(), t, {language, QStringLiteral("plant")}).html());
+    QVERIFY(!plant.contains("<h2>" + esc(t[1187]) + "</h2>"));
 }
 
 QTEST_MAIN(TestPlantDossier)

@@ -29,6 +29,7 @@ private slots:
     void languageTag_data();
     void languageTag();
     void dataAreaMarks();
+    void dataAreaOverlaps();
     void banksState();
     void imageDeviationsAlignRows_data();
     void imageDeviationsAlignRows();
@@ -337,6 +338,35 @@ void TestReport::dataAreaMarks() {
     QVERIFY(svg.contains("<title>Pos. 10 - 1, 2: M1 &lt;x&gt;, M2 &lt;x&gt;</title>"));
     QVERIFY(svg.contains(">1+</text>"));
     QVERIFY(svg.contains(">5</text>"));
+}
+
+// A value takes its bytes in the picture: a device variable four, a command's answer its
+// Position byte; values that share a byte are marked shared wherever they start.
+void TestReport::dataAreaOverlaps() {
+    QList<HartVariableRow> rows(HartVariableTable::RowCount);
+    const auto set = [&rows](int r, const char* type, const char* position) {
+        rows[r - 1].deviceAddress = QString::number(r);
+        rows[r - 1].type = QLatin1String(type);
+        rows[r - 1].position = QLatin1String(position);
+    };
+    set(1, "Var", "10");
+    set(2, "Var Burst", "12");
+    set(3, "Command", "14");
+    set(4, "Var", "20");
+    set(5, "Command", "24");
+    set(6, "Var", "1438");
+    const DataAreaPicture picture(rows);
+    QStringList marks;
+    for (const DataAreaPicture::Mark& m : picture.marks()) {
+        QStringList further;
+        for (int p : m.further())
+            further << QString::number(p);
+        marks << QStringLiteral("%1 %2 [%3]%4")
+                     .arg(m.position)
+                     .arg(m.rowNumbers(), further.join(QLatin1Char(' ')), m.shared() ? "!" : "");
+    }
+    QCOMPARE(marks, (QStringList{"10 1 [11 12 13]!", "12 2 [13 14 15]!", "14 3 []!",
+                                 "20 4 [21 22 23]", "24 5 []", "1438 6 [1439]"}));
 }
 
 // The image in bin/ against what the configuration builds today, in the sheet's words; the
