@@ -36,6 +36,7 @@ enum Text {
     ImageMatches = 1114,
     NotBuilt = 1115,
     ImageDiffers = 1116,
+    ImageUnreadable = 1157,
     NoFaults = 1117,
     NoConfigurations = 1118,
     Page = 1119,
@@ -84,8 +85,8 @@ CommissioningReport PlantDossier::collect(const QString& name) const {
     report.when = when;
     // A file that cannot be read is no reason to stop the dossier: the sheet and the summary
     // row say so where its values would be.
-    [[maybe_unused]] const FileOutcome collected =
-        report.collect(QDir(m_dir).filePath(name), m_texts, {m_options.languageName, false});
+    [[maybe_unused]] const FileOutcome collected = report.collect(
+        QDir(m_dir).filePath(name), m_texts, {m_options.languageName, false, m_options.fields});
     return report;
 }
 
@@ -127,8 +128,10 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
         QString image = t[NotBuilt];
         if (o.image == CommissioningReport::Image::Matches)
             image = t[ImageMatches];
-        else if (o.image == CommissioningReport::Image::DiffersOrUnreadable)
+        else if (o.image == CommissioningReport::Image::Differs)
             image = t[ImageDiffers];
+        else if (o.image == CommissioningReport::Image::Unreadable)
+            image = t[ImageUnreadable];
         QStringList faults = o.faults.mid(0, MostFaults);
         if (o.faults.size() > MostFaults)
             faults << ReportDocument::fill(t[MoreFaults],

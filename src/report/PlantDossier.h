@@ -12,10 +12,17 @@
 
 // How a plant dossier is written.
 struct DossierOptions {
+    DossierOptions(const QString& language = QStringLiteral("English"),
+                   const QString& dossierName = QString(),
+                   const ReportFields::Overrides& given = {})
+        : languageName(language), name(dossierName), fields(given) {}
+
     // The language file's name without ".lng", for the HTML lang attribute.
-    QString languageName = QStringLiteral("English");
+    QString languageName;
     // In the title and the page footers: the dossier file's name, "plant" for plant.pdf.
     QString name;
+    // Head fields that take the place of those in each configuration's Report.xml.
+    ReportFields::Overrides fields;
 };
 
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
