@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -196,6 +197,10 @@ void TFQuorvinFirmWare::layoutControls() {
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // Ctrl+P writes the report, as the frame's context menu does.
+    auto* reportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    reportKey->setObjectName(QStringLiteral("SC_Commissioning_Report"));
+    connect(reportKey, &QShortcut::activated, this, &TFQuorvinFirmWare::Commissioning_Report);
     Shape2->setLineWidth(1);
     FormKit::setTextColor(Shape2, QColor(192, 192, 192));
 
@@ -326,6 +331,7 @@ void TFQuorvinFirmWare::Set_Lang() {
     Btn_PROFINET_XML->setToolTip(t[34]);
     Btn_CreateBin->setText(t[17]);
     Btn_CreateBin->setToolTip(t[26]);
+    Shape2->setToolTip(t[1162]);
     updateConfigurationLabels();
 }
 

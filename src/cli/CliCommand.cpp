@@ -357,3 +357,37 @@ bool readLanguage(Io& io, const QString& file, LangTexts& texts, QString* langua
 }
 
 } // namespace Cli
+
+namespace Cli {
+
+QCommandLineOption fieldOption() {
+    QStringList keys;
+    for (int k = 0; k < ReportFields::KeyCount; ++k)
+        keys << ReportFields::keyName(ReportFields::Key(k));
+    return QCommandLineOption(
+        QStringLiteral("field"),
+        QStringLiteral("A field of the record's head, KEY one of %1; it takes the place of the "
+                       "configuration's Report.xml. May be given more than once; a blank value "
+                       "prints as a line to fill in by hand.")
+            .arg(keys.join(QStringLiteral(", "))),
+        QStringLiteral("KEY=VALUE"));
+}
+
+bool readFields(const CommandLine& line, const QCommandLineOption& option,
+                ReportFields::Overrides& fields, int* exitCode) {
+    for (const QString& given : line.values(option)) {
+        const qsizetype equals = given.indexOf(QLatin1Char('='));
+        const auto key = equals < 0 ? std::nullopt : ReportFields::keyOf(given.left(equals));
+        if (!key) {
+            *exitCode = line.usageError(QStringLiteral("--field %1: KEY=VALUE with KEY one of "
+                                                       "plant, customer, order, document, "
+                                                       "engineer")
+                                            .arg(printable(given)));
+            return false;
+        }
+        fields.insert(*key, given.mid(equals + 1));
+    }
+    return true;
+}
+
+} // namespace Cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FileOutcome.h"
+#include "common/ReportFields.h"
 #include "plant/ConfigurationCheck.h"
 
 #include <QCommandLineParser>
@@ -94,6 +95,7 @@ public:
     QStringList positional() const { return m_parser.positionalArguments(); }
     bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
+    QStringList values(const QCommandLineOption& option) const { return m_parser.values(option); }
 
     // Adds a paragraph to the help, below the command's summary.
     void addHelpNote(const QString& text);
@@ -108,6 +110,14 @@ private:
     Io& m_io;
     QCommandLineParser m_parser;
 };
+
+// --field KEY=VALUE of report and plant-report, for the head of the commissioning record.
+QCommandLineOption fieldOption();
+// The --field values given, each KEY one of ReportFields::keyName (the last of a key counts):
+//   "plant=Hall 3" -> {Plant: "Hall 3"}; "order=" -> {Order: ""} (blank, to fill by hand)
+// An unknown key or a word without "=" is wrong usage: false with *exitCode Usage.
+bool readFields(const CommandLine& line, const QCommandLineOption& option,
+                ReportFields::Overrides& fields, int* exitCode);
 
 // The one way the program reports a failure: "quorvin-cli: MESSAGE" on err, control
 // characters escaped.

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-// plant-report PROJECTS_DIR OUT [--language FILE]: writes the plant dossier of every
-// configuration in PROJECTS_DIR as OUT, a PDF or an HTML file by its suffix, in English or in
-// the language of FILE. A configuration whose files cannot be read is in the dossier with why;
+// plant-report PROJECTS_DIR OUT [--language FILE] [--field KEY=VALUE...]: writes the plant dossier
+// of every configuration in PROJECTS_DIR as OUT, a PDF or an HTML file by its suffix, in English or
+// in the language of FILE. A configuration whose files cannot be read is in the dossier with why;
 // the run still succeeds. main() runs this command under a QGuiApplication (offscreen).
 int cmdPlantReport(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
@@ -18,6 +18,8 @@ int cmdPlantReport(const QStringList& args, Cli::Io& io) {
                        "without it)."),
         QStringLiteral("FILE"));
     line.addOption(language);
+    const QCommandLineOption field = Cli::fieldOption();
+    line.addOption(field);
     line.addHelpNote(QStringLiteral(
         "The dossier holds a summary row for each configuration (station, IP address, enabled "
         "rows, whether bin/ holds banks that match the configuration, the faults check --all "
@@ -31,6 +33,9 @@ int cmdPlantReport(const QStringList& args, Cli::Io& io) {
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
         return rc;
+    ReportFields::Overrides fields;
+    if (!Cli::readFields(line, field, fields, &rc))
+        return rc;
     const QStringList words = line.positional();
     const QString out = words.at(1);
     if (!CommissioningReport::isReportFile(out))
@@ -42,6 +47,7 @@ int cmdPlantReport(const QStringList& args, Cli::Io& io) {
     texts.Set_Default_Texts();
     PlantDossier::Options options;
     options.name = QFileInfo(out).completeBaseName();
+    options.fields = fields;
     if (line.isSet(language) &&
         !Cli::readLanguage(io, line.value(language), texts, &options.languageName, &rc))
         return rc;

@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-// report CONFIG_DIR OUT [--language FILE] [--show-secrets]: writes the commissioning report of
-// the configuration as OUT, a PDF or an HTML file by its suffix, in English or in the language
-// of FILE. main() runs this command under a QGuiApplication (offscreen).
+// report CONFIG_DIR OUT [--language FILE] [--show-secrets] [--field KEY=VALUE...]: writes the
+// commissioning report of the configuration as OUT, a PDF or an HTML file by its suffix, in
+// English or in the language of FILE; --field fills the record's head in place of Report.xml.
+// main() runs this command under a QGuiApplication (offscreen).
 int cmdReport(const QStringList& args, Cli::Io& io) {
     Cli::CommandLine line(io);
     const QCommandLineOption format(
@@ -26,12 +27,17 @@ int cmdReport(const QStringList& args, Cli::Io& io) {
     line.addOption(format);
     line.addOption(language);
     line.addOption(secrets);
+    const QCommandLineOption field = Cli::fieldOption();
+    line.addOption(field);
     line.addPositional(QStringLiteral("CONFIG_DIR"), QStringLiteral("The configuration folder."));
     line.addPositional(QStringLiteral("OUT"),
                        QStringLiteral("The report file to write, ending in .pdf or .html; \"-\" "
                                       "for stdout with --format."));
     int rc = Cli::Ok;
     if (!line.parse(args, &rc, 2, 2))
+        return rc;
+    ReportFields::Overrides fields;
+    if (!Cli::readFields(line, field, fields, &rc))
         return rc;
     const QString out = line.positional().at(1);
     const bool toStdout = out == QLatin1String("-");
@@ -50,6 +56,7 @@ int cmdReport(const QStringList& args, Cli::Io& io) {
     texts.Set_Default_Texts();
     CommissioningReport::Options options;
     options.showSecrets = line.isSet(secrets);
+    options.fields = fields;
     if (line.isSet(language) &&
         !Cli::readLanguage(io, line.value(language), texts, &options.languageName, &rc))
         return rc;

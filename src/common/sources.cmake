@@ -8,6 +8,7 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ProgramFolders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramFoldersPlatform.h
     ${CMAKE_CURRENT_LIST_DIR}/ProjectXml.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReportFields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RowClipboard.h
     ${CMAKE_CURRENT_LIST_DIR}/SafeSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SafeSavePlatform.h

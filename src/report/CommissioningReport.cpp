@@ -11,17 +11,20 @@
 #include "image/BankLayout.h"
 #include "image/ImageReadBack.h"
 #include "pargen/ParGenRules.h"
+#include "plant/ConfigurationCheck.h"
 #include "report/DataAreaPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +68,27 @@ enum Text {
     MovedFromTo = 1125,
     RowContinues = 1170,
     RowContinued = 1171,
+    Findings = 1130,
+    FaultKind = 1131,
+    WarningKind = 1132,
+    NoFindings = 1133,
+    ConverterGets = 1134,
+    ConverterKeepsFirst = 1135,
+    MatchesButFaulty = 1136,
+    FaultsAsWell = 1137,
+    BuildRefuses = 1138,
+    NoParGen = 1139,
+    DefaultValue = 1140,
+    FieldPlant = 1141, // to 1145: customer, order, document number, engineer
+    SignOff = 1146,
+    PerformedBy = 1147, // to 1149: witnessed by, accepted by
+    SignName = 1151,
+    Signature = 1152,
+    Fingerprint = 1153,
+    FingerprintLead = 1154,
+    GsdmlFileOf = 1155,
+    NoBanksToFingerprint = 1156,
+    ConverterDescription = 1158,
     // Texts of other windows.
     HartVariables = 27,
     HartMaster = 406,
@@ -91,6 +115,8 @@ enum Text {
 constexpr int MostDifferences = 30;
 const QString Arrow = QStringLiteral(" \u2192 ");
 const QString Dash = QStringLiteral(" \u2013 ");
+// A field left blank, to fill in by hand.
+const QString Blank = QString(32, QLatin1Char('_'));
 
 QString fill(const QString& text, const QStringList& values) {
     return ReportDocument::fill(text, values);
@@ -168,6 +194,55 @@ QList<Entry> panelEntries(int panel, const ParGenFile& p, const LangTexts& t, bo
 }
 
 const int PanelCaptions[] = {HartMaster, Profinet, WebPages};
+
+// The fields each line of panelEntries() shows, in the same order.
+QList<QList<ParGenFile::Field>> panelFields(int panel) {
+    using F = ParGenFile;
+    switch (panel) {
+    case 0:
+        return {{F::HART_Master_Address}, {F::HART_Master_Retry_Limit}};
+    case 1:
+        return {{F::PROFINET_IP1, F::PROFINET_IP2, F::PROFINET_IP3, F::PROFINET_IP4},
+                {F::PROFINET_SM1, F::PROFINET_SM2, F::PROFINET_SM3, F::PROFINET_SM4},
+                {F::PROFINET_EN_GAT, F::PROFINET_GAT1, F::PROFINET_GAT2, F::PROFINET_GAT3,
+                 F::PROFINET_GAT4},
+                {F::PROFINET_PORT},
+                {F::PROFINET_NAME_STA},
+                {F::PROFINET_NB_IN},
+                {F::PROFINET_NB_OUT},
+                {F::PROFINET_ENABLE_DIAGNOSTIC, F::PROFINET_DIAGNOSTIC_ADDRESS}};
+    default:
+        return {{F::Web_Pages_User}, {F::Web_Pages_Password}};
+    }
+}
+
+// Whether the converter's image holds the value of a panel line, so that the decoded banks
+// say what the converter gets: not the master address (the converter has its own), not a
+// gateway that is switched off (its octets are not stored).
+bool heldByConverter(const ParGenFile& p, ParGenFile::Field first) {
+    if (first == ParGenFile::HART_Master_Address)
+        return false;
+    return first != ParGenFile::PROFINET_EN_GAT || p.flag(ParGenFile::PROFINET_EN_GAT);
+}
+
+// The findings of values (ParGenRules' words) that concern field: those that go away when the
+// field takes its default.
+QStringList findingsOfField(const ParGenFile& values, ParGenFile::Field field,
+                            const QStringList& all, const LangTexts& t) {
+    ParGenFile other = values;
+    other.setText(field, ParGenFile::defaultText(field));
+    const ParGenRules::FileReport without = ParGenRules::report(other, t);
+    QStringList concerned;
+    for (const QString& message : all) {
+        if (!without.faults.contains(message) && !without.warnings.contains(message))
+            concerned << message;
+    }
+    return concerned;
+}
+
+QString sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
 
 // Whether any of the 100 rows holds something.
 bool hasVariables(const QList<HartVariableRow>& rows) {
@@ -264,7 +339,7 @@ QStringList imageLines(const QString& configDir, const LangTexts& t, bool showSe
     state = CommissioningReport::Image::NotBuilt;
     if (!BankDecoder::isBankFolder(bin))
         return {t[NoImage]};
-    state = CommissioningReport::Image::DiffersOrUnreadable;
+    state = CommissioningReport::Image::Unreadable;
     QByteArray bank1, bank2;
     const FileOutcome read = BankDecoder::readBanks(bin, bank1, bank2);
     if (!read)
@@ -282,10 +357,11 @@ QStringList imageLines(const QString& configDir, const LangTexts& t, bool showSe
     BankContents built;
     QList<RowAlignment::Row> builtRows;
     const FileOutcome building = ImageReadBack::configurationImage(configDir, built, builtRows);
-    if (!building)
-        return lines << failure(t, ImageNotComparable, building);
     if (inImage.damaged() || built.damaged())
         return lines << t[ImageDamaged];
+    state = CommissioningReport::Image::Differs;
+    if (!building)
+        return lines << failure(t, ImageNotComparable, building);
     const QStringList found = differences(inImage, built, builtRows, t, showSecrets);
     if (found.isEmpty()) {
         state = CommissioningReport::Image::Matches;
@@ -323,6 +399,9 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
     m_texts = texts;
     m_options = options;
     m_name = QFileInfo(QDir::cleanPath(dir.absolutePath())).fileName();
+    m_dir = configDir;
+    const FileOutcome fieldsRead = ReportFields::load(configDir, m_fields);
+    m_fields.override(options.fields);
     m_overview = Overview();
     m_overview.name = m_name;
     const auto unread = [&texts](const FileOutcome& outcome, const char* file) {
@@ -340,17 +419,14 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
     if (m_parGenUnread.isEmpty()) {
         m_overview.station = m_parGen.text(ParGenFile::PROFINET_NAME_STA);
         m_overview.ipAddress = dotted(m_parGen, ParGenFile::PROFINET_IP1);
-        m_overview.faults = ParGenRules::report(m_parGen, texts).faults;
     } else {
         m_overview.faults << m_parGenUnread;
     }
 
     HartVariableTable table = contents.table;
-    const int ignoredRows = contents.ignoredRows;
     const FileOutcome loaded = contents.hartRead;
     m_hartUnread = unread(loaded, HartVariableTable::FileName);
     if (m_hartUnread.isEmpty()) {
-        m_overview.faults += HartVariableRules::report(table, ignoredRows, texts).faults;
         m_overview.enabledRules = 0;
     } else {
         m_overview.faults << m_hartUnread;
@@ -362,13 +438,122 @@ FileOutcome CommissioningReport::collect(const QString& configDir, const LangTex
         if (m_hartUnread.isEmpty() && m_rows.last().enable && m_rows.last().hasDeviceAddress())
             ++m_overview.enabledRules;
     }
+    m_hasParGen = parGen.what() != FileOutcome::Missing;
     m_gsdmlName = ProfinetXml::fileName(QString(), when.date());
+    collectFindings(configDir, table);
     m_image = imageLines(configDir, m_texts, m_options.showSecrets, m_overview.image);
+    // Equal banks are a match only for a configuration without faults.
+    const bool faulty = !m_overview.faults.isEmpty();
+    if (faulty && m_overview.image == Image::Matches)
+        m_image.last() = texts[MatchesButFaulty];
+    else if (faulty && m_overview.image == Image::Differs)
+        m_image << texts[FaultsAsWell];
     if (!m_parGenUnread.isEmpty())
         return parGen;
     if (!m_hartUnread.isEmpty())
         return loaded;
-    return FileOutcome::done();
+    return fieldsRead ? FileOutcome::done() : fieldsRead;
+}
+
+void CommissioningReport::collectFindings(const QString& configDir,
+                                          const HartVariableTable& table) {
+    const LangTexts& t = m_texts;
+    m_findings = ConfigurationCheck::findings(configDir, t);
+    m_fieldFindings.clear();
+    m_rowFindings.clear();
+    const QString parGenFile = QLatin1String(ParGenFile::FileName);
+    const QString hartFile = QLatin1String(HartVariableTable::FileName);
+    // The numbers (from 1) of the findings of file whose words are messages.
+    const auto numbers = [this](const QString& file, const QStringList& messages) {
+        QList<int> found;
+        for (int i = 0; i < m_findings.size(); ++i) {
+            if (m_findings.at(i).file == file && messages.contains(m_findings.at(i).message))
+                found << i + 1;
+        }
+        return found;
+    };
+    QStringList parGenMessages;
+    for (const ConfigurationCheck::Finding& f : m_findings) {
+        const bool readable = (f.file == parGenFile ? m_parGenUnread : m_hartUnread).isEmpty();
+        if (!f.warning && readable)
+            m_overview.faults << f.message;
+        if (f.file == parGenFile)
+            parGenMessages << f.message;
+    }
+    if (m_parGenUnread.isEmpty()) {
+        for (int f = 0; f < ParGenFile::FieldCount; ++f) {
+            const QList<int> refs = numbers(
+                parGenFile, findingsOfField(m_parGen, ParGenFile::Field(f), parGenMessages, t));
+            if (!refs.isEmpty())
+                m_fieldFindings.insert(f, refs);
+        }
+    }
+    if (m_hartUnread.isEmpty()) {
+        for (const HartVariableRules::RowFault& fault : HartVariableRules::allFaults(table, t)) {
+            for (int n : numbers(hartFile, {fault.message})) {
+                if (!m_rowFindings.value(fault.row).contains(n))
+                    m_rowFindings[fault.row] << n;
+            }
+        }
+    }
+
+    // What the converter gets: the banks this configuration builds, decoded.
+    m_converter.reset();
+    m_refused.clear();
+    if (m_parGenUnread.isEmpty() && m_hartUnread.isEmpty()) {
+        BankContents built;
+        const FileOutcome building = ImageReadBack::deviceContents(configDir, built);
+        if (building && !built.damaged())
+            m_converter = built.parGen;
+        else if (!building)
+            m_refused = fill(t[BuildRefuses], {FileMessages::reason(building, t)});
+    }
+
+    // The fingerprints: the banks in bin/ as they are, and the GSDML file the program writes.
+    m_fingerprint.clear();
+    const ConfigurationFolder folder(configDir);
+    if (BankDecoder::isBankFolder(folder.bin())) {
+        QByteArray bank1, bank2;
+        if (BankDecoder::readBanks(folder.bin(), bank1, bank2))
+            m_fingerprint << QStringLiteral("bin/") + QLatin1String(BankLayout::Bank1FileName)
+                          << sha256(bank1)
+                          << QStringLiteral("bin/") + QLatin1String(BankLayout::Bank2FileName)
+                          << sha256(bank2);
+    }
+    ProfinetXml::GsdmlParameters gsdml;
+    if (ProfinetXml::Read_GSDML_Parameters(folder.parGen(), gsdml).what() !=
+            FileOutcome::Unreadable &&
+        m_parGenUnread.isEmpty())
+        m_fingerprint << fill(t[GsdmlFileOf], {m_gsdmlName})
+                      << sha256(ProfinetXml::gsdmlDocument(gsdml));
+}
+
+QString CommissioningReport::references(const QList<int>& refs) {
+    if (refs.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int n : refs)
+        numbers << number(n);
+    return QStringLiteral(" [") + numbers.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+void CommissioningReport::findings(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Heading, t[Findings]);
+    if (m_findings.isEmpty()) {
+        doc.add(ReportBlock::Paragraph, t[NoFindings]);
+        return;
+    }
+    ReportTable list;
+    list.mark = ReportTable::Shared;
+    list.columns = {{{}, 8, false}, {{}, 14, false}, {{}, 78, false}};
+    for (int i = 0; i < m_findings.size(); ++i) {
+        const ConfigurationCheck::Finding& f = m_findings.at(i);
+        list.addRow({QStringLiteral("[%1]").arg(i + 1), t[f.warning ? WarningKind : FaultKind],
+                     f.file + QStringLiteral(": ") + f.message},
+                    !f.warning);
+    }
+    doc.addTable(list);
 }
 
 void CommissioningReport::heading(ReportDocument& doc) const {
@@ -377,11 +562,20 @@ void CommissioningReport::heading(ReportDocument& doc) const {
     ReportTable values;
     values.columns = {{{}, 35, false}, {{}, 65, false}};
     values.addRow({t[Configuration], m_name});
-    values.addRow(
-        {t[Device], Quorvin::Software_Code + QLatin1Char(' ') + Quorvin::Converter_Description});
+    values.addRow({t[Device], Quorvin::Software_Code + QLatin1Char(' ') + t[ConverterDescription]});
     values.addRow({t[Date], when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     values.addRow({t[ProgramVersion], Quorvin::ProgramVersion});
+    addHeadFields(values, m_fields, t, m_options.inDossier);
     doc.addTable(values);
+}
+
+void CommissioningReport::addHeadFields(ReportTable& table, const ReportFields& fields,
+                                        const LangTexts& t, bool skipBlank) {
+    for (int k = 0; k < ReportFields::KeyCount; ++k) {
+        const QString value = fields.value(ReportFields::Key(k)).trimmed();
+        if (!value.isEmpty() || !skipBlank)
+            table.addRow({t[FieldPlant + k], value.isEmpty() ? Blank : value});
+    }
 }
 
 void CommissioningReport::communicationParameters(ReportDocument& doc) const {
@@ -391,13 +585,43 @@ void CommissioningReport::communicationParameters(ReportDocument& doc) const {
         doc.add(ReportBlock::Paragraph, m_parGenUnread);
         return;
     }
+    if (!m_hasParGen)
+        doc.add(ReportBlock::Note, t[NoParGen]);
+    if (!m_refused.isEmpty())
+        doc.add(ReportBlock::Note, m_refused);
+    const QString lineBreak(QChar::LineSeparator);
     for (int panel = 0; panel < 3; ++panel) {
         doc.add(ReportBlock::Subheading,
                 QString::number(panel + 1) + QStringLiteral(". ") + t[PanelCaptions[panel]]);
         ReportTable values;
+        values.mark = ReportTable::Shared;
         values.columns = {{{}, 35, false}, {{}, 65, false}};
-        for (const Entry& e : panelEntries(panel, m_parGen, t, m_options.showSecrets))
-            values.addRow({e.label, e.value});
+        const QList<Entry> entries = panelEntries(panel, m_parGen, t, m_options.showSecrets);
+        const QList<QList<ParGenFile::Field>> fields = panelFields(panel);
+        const QList<Entry> converter =
+            m_converter ? panelEntries(panel, *m_converter, t, m_options.showSecrets)
+                        : QList<Entry>();
+        for (int i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries.at(i);
+            QList<int> refs;
+            for (ParGenFile::Field f : fields.at(i)) {
+                for (int n : m_fieldFindings.value(f)) {
+                    if (!refs.contains(n))
+                        refs << n;
+                }
+            }
+            std::sort(refs.begin(), refs.end());
+            QString value = m_hasParGen ? e.value : fill(t[DefaultValue], {e.value});
+            value += references(refs);
+            if (!converter.isEmpty() && heldByConverter(m_parGen, fields.at(i).first())) {
+                const Entry& c = converter.at(i);
+                if (c.value != e.value)
+                    value += lineBreak + fill(t[ConverterGets], {c.value});
+                else if (c.raw != e.raw)
+                    value += lineBreak + fill(t[ConverterKeepsFirst], {number(c.raw.size())});
+            }
+            values.addRow({e.label, value}, !refs.isEmpty());
+        }
         if (panel == 1)
             values.addRow({t[ProposedGsdmlName], m_gsdmlName});
         doc.addTable(values);
@@ -413,15 +637,13 @@ void CommissioningReport::image(ReportDocument& doc) const {
 void CommissioningReport::dataArea(ReportDocument& doc) const {
     const LangTexts& t = m_texts;
     const DataAreaPicture area = picture();
-    // From a new page when it has something to show; otherwise where there is room.
+    // Without variables there is no data area to draw: the HART section says so.
+    if (m_hartUnread.isEmpty() && !hasVariables(m_rows))
+        return;
     doc.add(ReportBlock::Heading, fill(t[DataAreaHeading], {number(DataAreaPicture::Bytes - 1)}),
             hasVariables(m_rows));
     if (!m_hartUnread.isEmpty()) {
         doc.add(ReportBlock::Paragraph, m_hartUnread);
-        return;
-    }
-    if (!hasVariables(m_rows)) {
-        doc.add(ReportBlock::Paragraph, t[NoVariables]);
         return;
     }
     doc.add(ReportBlock::Picture, QString());
@@ -471,7 +693,7 @@ void CommissioningReport::hartVariables(ReportDocument& doc) const {
         const HartVariableRow& r = m_rows.at(i);
         if (r == HartVariableRow())
             continue;
-        QStringList cells{number(i + 1)};
+        QStringList cells{number(i + 1) + references(m_rowFindings.value(i + 1))};
         for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c)
             cells << cellText(r, c);
         rules.addRow(cells, !r.enable);
@@ -482,6 +704,41 @@ void CommissioningReport::hartVariables(ReportDocument& doc) const {
     }
     doc.add(ReportBlock::Note, fill(t[RowsInUse], {number(rules.rows.size())}));
     doc.addTable(rules);
+}
+
+void CommissioningReport::fingerprint(ReportDocument& doc) const {
+    const LangTexts& t = m_texts;
+    doc.add(ReportBlock::Heading, t[Fingerprint]);
+    doc.add(ReportBlock::Paragraph, t[FingerprintLead]);
+    if (!BankDecoder::isBankFolder(ConfigurationFolder(m_dir).bin()))
+        doc.add(ReportBlock::Note, t[NoBanksToFingerprint]);
+    ReportTable hashes;
+    hashes.small = true;
+    hashes.columns = {{{}, 35, false}, {{}, 65, true}};
+    for (int i = 0; i + 1 < m_fingerprint.size(); i += 2)
+        hashes.addRow({m_fingerprint.at(i), m_fingerprint.at(i + 1)});
+    if (!hashes.rows.isEmpty())
+        doc.addTable(hashes);
+}
+
+void CommissioningReport::signOff(ReportDocument& doc) const {
+    addSignOff(doc, m_fields.value(ReportFields::Engineer).trimmed(), m_texts);
+}
+
+void CommissioningReport::addSignOff(ReportDocument& doc, const QString& engineer,
+                                     const LangTexts& t) {
+    doc.add(ReportBlock::Heading, t[SignOff]);
+    ReportTable table;
+    table.columns = {{QString(), 25, false},
+                     {t[SignName], 30, false},
+                     {t[Date], 15, false},
+                     {t[Signature], 30, false}};
+    for (int role = 0; role < 3; ++role) {
+        const QString name = role == 0 && !engineer.isEmpty() ? engineer : Blank;
+        table.addRow({t[PerformedBy + role], name, QString(12, QLatin1Char('_')),
+                      QString(20, QLatin1Char('_'))});
+    }
+    doc.addTable(table);
 }
 
 DataAreaPicture CommissioningReport::picture() const {
@@ -498,9 +755,16 @@ ReportDocument CommissioningReport::document() const {
     ReportDocument doc;
     doc.language = languageTag(m_options.languageName, m_texts);
     doc.title = m_texts[ReportTitle] + QStringLiteral(": ") + m_name;
+    const QString engineer = m_fields.value(ReportFields::Engineer).trimmed();
+    doc.author = engineer.isEmpty() ? QStringLiteral("Quorvin") : engineer;
+    doc.subject = m_texts[ReportTitle] + QStringLiteral(": ") + m_name;
     heading(doc);
+    findings(doc);
     communicationParameters(doc);
     image(doc);
+    fingerprint(doc);
+    if (!m_options.inDossier)
+        signOff(doc);
     dataArea(doc);
     hartVariables(doc);
     return doc;

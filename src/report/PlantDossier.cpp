@@ -37,6 +37,7 @@ enum Text {
     ImageMatches = 1114,
     NotBuilt = 1115,
     ImageDiffers = 1116,
+    ImageUnreadable = 1157,
     NoFaults = 1117,
     NoConfigurations = 1118,
     Page = 1119,
@@ -88,13 +89,19 @@ QList<CommissioningReport::Overview> PlantDossier::unreadableNames() const {
     return overviews;
 }
 
+CommissioningReport::Options PlantDossier::dossierSheet() const {
+    CommissioningReport::Options options(m_options.languageName, false, m_options.fields);
+    options.inDossier = true;
+    return options;
+}
+
 CommissioningReport PlantDossier::collect(const QString& name) const {
     CommissioningReport report;
     report.when = when;
     // A file that cannot be read is no reason to stop the dossier: the sheet and the summary
     // row say so where its values would be.
     [[maybe_unused]] const FileOutcome collected =
-        report.collect(QDir(m_dir).filePath(name), m_texts, {m_options.languageName, false});
+        report.collect(QDir(m_dir).filePath(name), m_texts, dossierSheet());
     return report;
 }
 
@@ -117,6 +124,9 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
     about.addRow({t[ConfigurationCount], QString::number(overviews.size())});
     about.addRow({t[Date], when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     about.addRow({t[ProgramVersion], Quorvin::ProgramVersion});
+    ReportFields head;
+    head.override(m_options.fields);
+    CommissioningReport::addHeadFields(about, head, t);
     doc.addTable(about);
 
     doc.add(ReportBlock::Heading, t[Summary]);
@@ -135,8 +145,10 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
         QString image = t[NotBuilt];
         if (o.image == CommissioningReport::Image::Matches)
             image = t[ImageMatches];
-        else if (o.image == CommissioningReport::Image::DiffersOrUnreadable)
+        else if (o.image == CommissioningReport::Image::Differs)
             image = t[ImageDiffers];
+        else if (o.image == CommissioningReport::Image::Unreadable)
+            image = t[ImageUnreadable];
         QStringList faults = o.faults.mid(0, MostFaults);
         if (o.faults.size() > MostFaults)
             faults << ReportDocument::fill(t[MoreFaults],
@@ -165,6 +177,7 @@ ReportDocument PlantDossier::front(const QList<CommissioningReport::Overview>& o
         }
     }
     doc.addTable(contents);
+    CommissioningReport::addSignOff(doc, head.value(ReportFields::Engineer).trimmed(), t);
     return doc;
 }
 

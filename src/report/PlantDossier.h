@@ -13,10 +13,17 @@
 
 // How a plant dossier is written.
 struct DossierOptions {
+    DossierOptions(const QString& language = QStringLiteral("English"),
+                   const QString& dossierName = QString(),
+                   const ReportFields::Overrides& given = {})
+        : languageName(language), name(dossierName), fields(given) {}
+
     // The language file's name without ".lng", for the HTML lang attribute.
-    QString languageName = QStringLiteral("English");
+    QString languageName;
     // In the title: the dossier file's name, "plant" for plant.pdf.
     QString name;
+    // Head fields that take the place of those in each configuration's Report.xml.
+    ReportFields::Overrides fields;
 };
 
 // The plant dossier of a projects folder: a summary row for each configuration (station, IP
@@ -48,6 +55,8 @@ public:
     QDateTime when = QDateTime::currentDateTime();
 
 private:
+    // How each configuration's sheet is written inside the dossier.
+    CommissioningReport::Options dossierSheet() const;
     // Gathers the configuration's sheet; its overview says when a file cannot be read.
     CommissioningReport collect(const QString& name) const;
     // The sub-folders whose names are not valid UTF-8, which cannot be opened: a summary row

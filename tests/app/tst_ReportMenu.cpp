@@ -1,4 +1,5 @@
 #include "app/UQuorvinFirmWare.h"
+#include "common/ReportFields.h"
 #include "common/Workspace.h"
 
 #include "ScriptedMessages.h"
@@ -8,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,8 +31,12 @@ private slots:
     void failedWriteIsShown();
     void existingFileIsReplacedOnlyOnYes_data();
     void existingFileIsReplacedOnlyOnYes();
+    void ctrlPAsksForTheFieldsOnce();
 
 private:
+    // The active configuration "plant" with its record's fields already given, so that the
+    // report is not preceded by their dialog.
+    void activatePlant();
     // Opens the menu with open(), then picks its entry by keyboard; returns the entries seen.
     QStringList pickReport(const std::function<void()>& open, bool pick = true);
 
@@ -49,6 +55,13 @@ void TestReportMenu::init() {
     m_window->createWindows();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestReportMenu::activatePlant() {
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    QVERIFY(ReportFields().save(m_ws->Path_Project));
 }
 
 QStringList TestReportMenu::pickReport(const std::function<void()>& open, bool pick) {
@@ -93,8 +106,7 @@ void TestReportMenu::rightClickOnFrameWritesReport() {
     QFETCH(QString, target);
     QFETCH(QString, answer);
     QFETCH(QString, written);
-    m_ws->activateConfiguration(QStringLiteral("plant"));
-    m_window->Set_Files();
+    activatePlant();
     QVERIFY(TestFiles::write(m_ws->File_ParGen,
                              "<Par_Gen><PROFINET_NAME_STA>gw1</PROFINET_NAME_STA>"
                              "</Par_Gen><!--SW_VERSION = 1.001-->"));
@@ -118,7 +130,7 @@ void TestReportMenu::rightClickOnFrameWritesReport() {
     if (written.endsWith(QLatin1String(".pdf")))
         QVERIFY(report.startsWith("%PDF-"));
     else
-        QVERIFY(report.contains("<td>gw1</td>") && report.contains("<svg"));
+        QVERIFY(report.contains("<td>gw1</td>") && report.contains("</html>"));
 }
 
 void TestReportMenu::menuKeyOpensMenu() {
@@ -163,9 +175,7 @@ void TestReportMenu::noConfiguration() {
 
 // The failure is shown in the user's language: the window's lead, the file, the reason.
 void TestReportMenu::failedWriteIsShown() {
-    m_ws->activateConfiguration(QStringLiteral("plant"));
-    m_window->Set_Files();
-    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    activatePlant();
     m_ws->Lang_Texts.applyLanguageText(
         QStringLiteral("STR42 = Der Bericht wurde nicht geschrieben:\n"
                        "STR77 = Datei oder Verzeichnis nicht gefunden\n"));
@@ -193,9 +203,7 @@ void TestReportMenu::existingFileIsReplacedOnlyOnYes_data() {
 // A report over an existing file asks first, with No as the default answer.
 void TestReportMenu::existingFileIsReplacedOnlyOnYes() {
     QFETCH(bool, yes);
-    m_ws->activateConfiguration(QStringLiteral("plant"));
-    m_window->Set_Files();
-    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    activatePlant();
     const QString target = m_dir->filePath(QStringLiteral("sheet.pdf"));
     QVERIFY(TestFiles::write(target, "the customer's copy"));
     m_messages.saveAnswers << target;
@@ -209,6 +217,52 @@ void TestReportMenu::existingFileIsReplacedOnlyOnYes() {
     QCOMPARE(m_messages.last(),
              QStringLiteral("confirm: File already exists! Do you want to overwrite the file?"));
     QCOMPARE(TestFiles::read(target).startsWith("%PDF-"), yes);
+}
+
+// Ctrl+P writes the report as the menu does (the frame's tooltip says so). The first time it
+// asks for the record's head in a dialog, typed into as a person does, and keeps the answers
+// in Report.xml; the next time it asks no more.
+void TestReportMenu::ctrlPAsksForTheFieldsOnce() {
+    m_ws->activateConfiguration(QStringLiteral("plant"));
+    m_window->Set_Files();
+    QVERIFY(QDir().mkpath(m_ws->Path_Project));
+    QVERIFY(m_window->findChild<QFrame*>(QStringLiteral("Shape2"))->toolTip().contains("Ctrl+P"));
+    QStringList dialogs; // the accessible names of the fields each dialog showed
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("TFReportFields"))
+            return;
+        QStringList names;
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            names << edit->accessibleName();
+        dialogs << names.join(QLatin1Char(','));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hall 3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ACME"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Btn_OK")),
+                          Qt::LeftButton);
+    });
+    answer.start();
+    const QString out = m_dir->filePath(QStringLiteral("sheet.html"));
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(out);
+        m_messages.saveAnswers << out;
+        QApplication::setActiveWindow(m_window.get());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(),
+                        Qt::Key_P, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QString page = QString::fromUtf8(TestFiles::read(out));
+        QVERIFY2(page.contains(QLatin1String("Plant</td><td>Hall 3</td>")),
+                 qPrintable(dialogs.join('|') + m_messages.shown.join('|')));
+        QVERIFY(page.contains(QLatin1String("Customer</td><td>ACME</td>")));
+    }
+    QCOMPARE(dialogs, QStringList{QStringLiteral("Plant,Customer,Order,Document number,Engineer")});
+    ReportFields kept;
+    QVERIFY(ReportFields::load(m_ws->Path_Project, kept));
+    QCOMPARE(kept.value(ReportFields::Plant), QStringLiteral("Hall 3"));
+    QCOMPARE(kept.value(ReportFields::Customer), QStringLiteral("ACME"));
 }
 
 QTEST_MAIN(TestReportMenu)

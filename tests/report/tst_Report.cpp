@@ -1,8 +1,11 @@
+#include "common/ReportFields.h"
 #include "hart/HartVariableFile.h"
 #include "image/BankLayout.h"
 #include "image/USaveBincc.h"
+#include "plant/ConfigurationCheck.h"
 #include "report/CommissioningReport.h"
 #include "report/DataAreaPicture.h"
+#include "report/ReportDocument.h"
 #include "report/ReportPages.h"
 #include "texts/ULanguage.h"
 
@@ -10,6 +13,7 @@
 #include "PdfText.h"
 #include "TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +53,15 @@ private slots:
     void command();
     void commandLanguageAndSecrets_data();
     void commandLanguageAndSecrets();
+    void faultyConfigurationIsNotClean();
+    void soundConfigurationMatches();
+    void withoutParGen();
+    void unreadableBanks();
+    void recordHeadAndFingerprint();
+    void reportFile_data();
+    void reportFile();
+    void fieldOptions_data();
+    void fieldOptions();
 
 private:
     QString config() const { return m_dir->filePath(QStringLiteral("plant")); }
@@ -126,6 +139,25 @@ QByteArray ruleOf(const QByteArray& xml, int k) {
     return xml.mid(begin, xml.indexOf("/>", at) + 2 - begin);
 }
 
+// The faulty configuration: an IP octet of 300, the forbidden tunnelling port 10000, a station
+// name of 31 characters, a web user of 17 and a password of 20, a HART row with 3 preambles.
+const QByteArray FaultyParGen =
+    "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
+    "<PROFINET_IP3>10</PROFINET_IP3><PROFINET_IP4>300</PROFINET_IP4>"
+    "<PROFINET_PORT>10000</PROFINET_PORT>"
+    "<PROFINET_NAME_STA>a-very-long-station-name-of-31c</PROFINET_NAME_STA>"
+    "<Web_Pages_User>operator-of-plant</Web_Pages_User>"
+    "<Web_Pages_Password>secret-password-long</Web_Pages_Password></Par_Gen>";
+const QByteArray OneRow =
+    "<HART><HART_Variables><row Enable=\"Y\" Device_Address=\"0x0000000001\" "
+    "Preamble_Count=\"%1\" Var_Cmd_Type=\"Command\" Var_Cmd_Number=\"3\" Cmd_Params=\"\" "
+    "Position=\"10\" Swap=\"N\" ConvInt=\"N\" Var_Operation=\"None\" TimeOut=\"500\" "
+    "Mnemonic=\"PT-1\"/></HART_Variables></HART>";
+
+QByteArray oneRow(int preambles) {
+    return QString::fromLatin1(OneRow).arg(preambles).toLatin1();
+}
+
 bool build(const QString& folder) {
     ConfigurationImage image;
     return image.Compile_Banks(folder + "/ParGen.xml", folder + "/HART_Variables.xml") &&
@@ -154,8 +186,9 @@ void TestReport::sheetContents() {
     for (const char* part :
          {"<html lang=\"en\">", "<td>Configuration</td><td>plant</td>", "<h3>1. HART Master</h3>",
           "<h3>2. PROFINET</h3>", "<h3>3. Web Pages</h3>", "IP Address</td><td>10.1.2.3</td>",
-          "Gateway</td><td>not used (192.168.0.1)</td>", "Name of Station</td><td>gw&amp;1</td>",
-          "User</td><td>op</td>", "Password</td><td>set</td>", "Program version</td><td>1.001</td>",
+          "Gateway</td><td>not used (192.168.0.1)</td>",
+          "Name of Station</td><td>gw&amp;1 [2]</td>", "User</td><td>op</td>",
+          "Password</td><td>set</td>", "Program version</td><td>1.001</td>",
           "Proposed GSDML file name</td><td>GSDML-V2.31-Velmar-HD40518-",
           // Column titles break between words only; disabled rows are shaded and marked.
           "<th>Device Address</th>", "<th><span class=\"word\">Var/Cmd</span> Number</th>",
@@ -258,7 +291,7 @@ void TestReport::pdfPagesInEachLanguage() {
     HartVariableTable table;
     QVERIFY(HartVariableFile::loadXml(rules(100), table).ok());
     for (int r = 1; r <= 100; ++r) {
-        QString row = QString::number(r);
+        QString row = QString::number(r) + (r == 4 ? " [1]" : "");
         for (int c = HartVariableTable::ColEnable; c <= HartVariableTable::ColMnemonic; ++c) {
             const QString cell = table.text(r, c);
             row += HartVariableTable::isCheckBoxColumn(c)
@@ -374,7 +407,8 @@ void TestReport::dataAreaOverlaps() {
 void TestReport::banksState() {
     QVERIFY(html().contains("No image in bin/: the configuration has not been built."));
     QVERIFY(build(config()));
-    QVERIFY(html().contains("<p class=\"line\">The image matches the configuration.</p>"));
+    // Row 4 points outside the data area: equal banks of a faulty configuration are no match.
+    QVERIFY(html().contains("<p class=\"line\">" + m_texts[1136] + "</p>"));
     const QByteArray bank1 = TestFiles::read(config() + "/bin/bank1.bin");
     QVERIFY(html().contains(QStringLiteral("bank1.bin: 2048 bytes, checksum 0x%1")
                                 .arg(BankLayout::checksum(bank1.constData()), 8, 16, QChar('0'))));
@@ -480,11 +514,12 @@ void TestReport::pdfAndHtmlFiles() {
     QVERIFY2(pdfWritten, qPrintable(pdfWritten.message()));
     const QByteArray bytes = TestFiles::read(pdf);
     QVERIFY(bytes.startsWith("%PDF-"));
-    // A4 pages: parameters, the data area, then the rules of 100 rows turned sideways.
+    // A4 pages: the record (findings, parameters, image, fingerprint, sign-off), the data area,
+    // then the rules of 100 rows turned sideways.
     const int pages = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"));
     QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
-    QCOMPARE(bytes.count("/MediaBox [0 0 595.000000 842.000000]"), 2);
-    QCOMPARE(bytes.count("/MediaBox [0 0 842.000000 595.000000]"), pages - 2);
+    QCOMPARE(bytes.count("/MediaBox [0 0 595.000000 842.000000]"), 3);
+    QCOMPARE(bytes.count("/MediaBox [0 0 842.000000 595.000000]"), pages - 3);
 
     const QString htmlFile = m_dir->filePath("sheet.html");
     QVERIFY(CommissioningReport::write(config(), htmlFile, m_texts));
@@ -535,7 +570,7 @@ void TestReport::valuesArePrintedLiterally() {
     const QString page = QString::fromUtf8(report.html());
     for (const QString& part : {"<title>Commissioning report: " + name.toHtmlEscaped() + "</title>",
                                 "Configuration</td><td>" + name.toHtmlEscaped() + "</td>",
-                                "Name of Station</td><td>" + station.toHtmlEscaped() + "</td>",
+                                "Name of Station</td><td>" + station.toHtmlEscaped(),
                                 "<td>" + mnemonic.toHtmlEscaped() + "</td></tr>",
                                 QStringLiteral("(bytes 0 to 1439)</h2>\n<p><svg ")}) {
         QVERIFY2(page.contains(part), qPrintable(part));
@@ -581,7 +616,7 @@ void TestReport::hiddenCharactersAreShown() {
     for (const QString& part :
          {"<title>Commissioning report: " + name.toHtmlEscaped() + "</title>",
           "Configuration</td><td>" + name.toHtmlEscaped() + "</td>",
-          QStringLiteral("Name of Station</td><td>gw&lt;U+200B&gt;1</td>"),
+          QStringLiteral("Name of Station</td><td>gw&lt;U+200B&gt;1 ["),
           QStringLiteral("<td>PV&lt;U+2066&gt;x</td></tr>"),
           QStringLiteral("<title>Position 10 - 1, 2: PV&lt;U+2066&gt;x, M2 &lt;x&gt;</title>")})
         QVERIFY2(page.contains(part), qPrintable(part));
@@ -589,10 +624,10 @@ void TestReport::hiddenCharactersAreShown() {
         QVERIFY(!page.contains(hidden));
 
     const QStringList pages = pdfPages(report.pdf());
-    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.size(), 4);
     QVERIFY2(pages[0].contains("Configuration" + name), qPrintable(pages[0]));
     QVERIFY2(pages[0].contains(QLatin1String("Name of Stationgw<U+200B>1")), qPrintable(pages[0]));
-    QVERIFY2(pages[2].contains(QLatin1String("PV<U+2066>x")), qPrintable(pages[2]));
+    QVERIFY2(pages.last().contains(QLatin1String("PV<U+2066>x")), qPrintable(pages.last()));
     for (const QString& text : pages) {
         QVERIFY2(text.contains(name + QStringLiteral(" - page ")), qPrintable(text.right(60)));
         for (const QChar hidden : {u'\u202E', u'\u200B', u'\u2066'})
@@ -863,6 +898,206 @@ void TestReport::commandLanguageAndSecrets() {
     for (const QString& part : parts)
         QVERIFY2(page.contains(part), qPrintable(part));
     QCOMPARE(page.contains(Password.toHtmlEscaped()), options.contains("--show-secrets"));
+}
+
+// A configuration with faults gets no clean sheet: every finding of the full check in its words,
+// the values they concern marked with the finding's number, what the converter gets beside what
+// the file holds, and no "matches" after a build.
+void TestReport::faultyConfigurationIsNotClean() {
+    const QString folder = m_dir->filePath(QStringLiteral("faulty"));
+    QVERIFY(TestFiles::write(folder + "/ParGen.xml", FaultyParGen));
+    QVERIFY(TestFiles::write(folder + "/HART_Variables.xml", oneRow(3)));
+    const QList<ConfigurationCheck::Finding> found = ConfigurationCheck::findings(folder, m_texts);
+    QVERIFY(found.size() >= 4);
+    QVERIFY(build(folder));
+
+    CommissioningReport report;
+    QVERIFY(report.collect(folder, m_texts));
+    const QString page = QString::fromUtf8(report.html());
+    QVERIFY(page.contains("<h2>Findings</h2>"));
+    for (int i = 0; i < found.size(); ++i) {
+        const QString row = QStringLiteral("<td>[%1]</td><td>%2</td><td>%3: %4</td>")
+                                .arg(i + 1)
+                                .arg(found[i].warning ? "Warning" : "Fault", found[i].file,
+                                     found[i].message.toHtmlEscaped());
+        QVERIFY2(page.contains(row), qPrintable(row));
+    }
+    // The number of the finding that names a value.
+    const auto ref = [&found](const char* words) {
+        for (int i = 0; i < found.size(); ++i) {
+            if (found[i].message.contains(QLatin1String(words)))
+                return QString::number(i + 1);
+        }
+        return QStringLiteral("none");
+    };
+    const QString gets = QStringLiteral("<br>the converter gets: ");
+    for (const QString& part :
+         {"IP Address</td><td>192.168.10.300 [" + ref("IP Address 4") + "]" + gets +
+              "192.168.10.44</td>",
+          "Tunneling Port</td><td>10000 [" + ref("PORT") + "]</td>",
+          "Name of Station</td><td>a-very-long-station-name-of-31c [" + ref("station name") + "]" +
+              gets + "a-very-long-stat</td>",
+          "User</td><td>operator-of-plant" + gets + "operator</td>",
+          QStringLiteral("Password</td><td>set<br>the converter keeps only the first 8 "
+                         "characters</td>"),
+          "<td>1 [" + ref("Preamble") + "]</td>",
+          QStringLiteral("The banks hold what the configuration builds, but the configuration "
+                         "has faults")}) {
+        QVERIFY2(page.contains(part), qPrintable(part));
+    }
+    QVERIFY(!page.contains(m_texts[49]));
+    QVERIFY(!page.contains(QLatin1String("secret-p")));
+    QCOMPARE(report.overview().faults.size(),
+             std::count_if(found.begin(), found.end(), [](const auto& f) { return !f.warning; }));
+
+    // The converter's words in the sheet's language.
+    const LangTexts german = shippedTexts(QStringLiteral("Deutsch"));
+    QVERIFY(report.collect(folder, german, {QStringLiteral("Deutsch")}));
+    const QString deutsch = QString::fromUtf8(report.html());
+    QVERIFY(deutsch.contains("<h2>" + german[1130] + "</h2>"));
+    QVERIFY(deutsch.contains(QStringLiteral("<br>der Umsetzer erh\u00e4lt: 192.168.10.44")));
+    QVERIFY(deutsch.contains(german[1158]));
+    QVERIFY(!deutsch.contains(QLatin1String("Converter")));
+}
+
+void TestReport::soundConfigurationMatches() {
+    const QString folder = m_dir->filePath(QStringLiteral("sound"));
+    QVERIFY(
+        TestFiles::write(folder + "/ParGen.xml", QByteArray(ParGen).replace("gw&amp;1", "gw-1")));
+    QVERIFY(TestFiles::write(folder + "/HART_Variables.xml", oneRow(5)));
+    QVERIFY(build(folder));
+    CommissioningReport report;
+    QVERIFY(report.collect(folder, m_texts));
+    const QString page = QString::fromUtf8(report.html());
+    QVERIFY(page.contains(m_texts[1133]));
+    QVERIFY(page.contains("<p class=\"line\">" + m_texts[49] + "</p>"));
+    QVERIFY(!page.contains(QLatin1String("the converter gets")) &&
+            !page.contains(QLatin1String("the converter keeps")));
+    QCOMPARE(report.overview().image, CommissioningReport::Image::Matches);
+}
+
+// A folder without ParGen.xml says so, and its values are labelled as defaults.
+void TestReport::withoutParGen() {
+    QVERIFY(QFile::remove(config() + "/ParGen.xml"));
+    const QString page = html();
+    QVERIFY(page.contains(m_texts[1139]));
+    QVERIFY(page.contains(QLatin1String("IP Address</td><td>192.168.0.5 (default)")));
+    QVERIFY(page.contains(QLatin1String("Name of Station</td><td>devicename1 (default)")));
+}
+
+// Banks that cannot be read are not banks that differ.
+void TestReport::unreadableBanks() {
+    QVERIFY(build(config()));
+    QVERIFY(QFile::remove(config() + "/bin/bank2.bin"));
+    QVERIFY(QDir().mkpath(config() + "/bin/bank2.bin"));
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts));
+    QCOMPARE(report.overview().image, CommissioningReport::Image::Unreadable);
+    QVERIFY(QString::fromUtf8(report.html()).contains(m_texts[46]));
+}
+
+// The head fields from Report.xml (options in their place), blank ones as lines to fill, the
+// sign-off with the engineer, the engineer as the document's author, and the fingerprints.
+void TestReport::recordHeadAndFingerprint() {
+    CommissioningReport report;
+    QVERIFY(report.collect(config(), m_texts));
+    const QString blank(32, QLatin1Char('_'));
+    QString page = QString::fromUtf8(report.html());
+    for (const char* label : {"Plant", "Customer", "Order", "Document number", "Engineer"})
+        QVERIFY2(page.contains(QLatin1String(label) + "</td><td>" + blank + "</td>"), label);
+    for (const char* role : {"Performed by", "Witnessed by", "Accepted by"})
+        QVERIFY2(page.contains("<td>" + QLatin1String(role) + "</td><td>" + blank), role);
+    QVERIFY(page.contains(m_texts[1156]));
+    QCOMPARE(report.document().author, QStringLiteral("Quorvin"));
+
+    ReportFields fields;
+    fields.set(ReportFields::Plant, QStringLiteral("Hall <3>"));
+    fields.set(ReportFields::Engineer, QStringLiteral("A. Rossi"));
+    QVERIFY(fields.save(config()));
+    QVERIFY(build(config()));
+    QVERIFY(report.collect(config(), m_texts,
+                           {QStringLiteral("English"),
+                            false,
+                            {{ReportFields::Order, QStringLiteral("4711")},
+                             {ReportFields::Plant, QStringLiteral("Hall 4")}}}));
+    page = QString::fromUtf8(report.html());
+    for (const QString& part :
+         {QStringLiteral("Plant</td><td>Hall 4</td>"), QStringLiteral("Order</td><td>4711</td>"),
+          QStringLiteral("Engineer</td><td>A. Rossi</td>"), "Customer</td><td>" + blank + "</td>",
+          QStringLiteral("<td>Performed by</td><td>A. Rossi</td>")})
+        QVERIFY2(page.contains(part), qPrintable(part));
+    QCOMPARE(report.document().author, QStringLiteral("A. Rossi"));
+    const auto hash = [](const QByteArray& bytes) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    for (const char* bank : {"bank1.bin", "bank2.bin"}) {
+        const QString row = "<td>bin/" + QLatin1String(bank) + "</td><td class=\"hex\">" +
+                            hash(TestFiles::read(config() + "/bin/" + bank)) + "</td>";
+        QVERIFY2(page.contains(row), qPrintable(row));
+    }
+    QVERIFY(!page.contains(m_texts[1156]));
+    QVERIFY(page.contains(QLatin1String("GSDML file the program writes for this configuration "
+                                        "(GSDML-V2.31-Velmar-HD40518-")));
+}
+
+void TestReport::reportFile_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: a folder in Report.xml's place
+    QTest::addColumn<int>("what");
+    QTest::newRow("not well-formed")
+        << QByteArray("<Report><Plant>") << int(FileOutcome::Malformed);
+    QTest::newRow("another root") << QByteArray("<Par_Gen/>") << int(FileOutcome::Malformed);
+    QTest::newRow("a folder") << QByteArray() << int(FileOutcome::NotRegularFile);
+    QTest::newRow("huge") << QByteArray(ReportFields::MaxFileSize + 1, ' ')
+                          << int(FileOutcome::TooLarge);
+}
+
+// A Report.xml that cannot be read stops the report with its outcome; nothing is written.
+void TestReport::reportFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, what);
+    const QString path = config() + "/Report.xml";
+    QVERIFY(content.isEmpty() ? QDir().mkpath(path) : TestFiles::write(path, content));
+    ReportFields fields;
+    QCOMPARE(int(ReportFields::load(config(), fields).what()), what);
+    QVERIFY(fields.isBlank());
+    const QString out = m_dir->filePath("sheet.html");
+    const FileOutcome written = CommissioningReport::write(config(), out, m_texts);
+    QCOMPARE(int(written.what()), what);
+    QCOMPARE(written.path(), path);
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestReport::fieldOptions_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("part"); // of the HTML file, or the start of stderr
+    QTest::newRow("fields") << QStringList{"--field", "plant=Hall=3", "--field", "document=CR-1"}
+                            << 0 << "Document number</td><td>CR-1</td>";
+    QTest::newRow("value with =") << QStringList{"--field", "plant=Hall=3"} << 0
+                                  << "Plant</td><td>Hall=3</td>";
+    QTest::newRow("unknown key") << QStringList{"--field", "site=Hall"} << 2
+                                 << "quorvin-cli: --field site=Hall: KEY=VALUE";
+    QTest::newRow("no =") << QStringList{"--field", "plant"} << 2
+                          << "quorvin-cli: --field plant: KEY=VALUE";
+}
+
+void TestReport::fieldOptions() {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, part);
+    const QString out = m_dir->filePath("sheet.html");
+    for (const char* command : {"report", "plant-report"}) {
+        const QString folder = qstrcmp(command, "report") == 0 ? config() : m_dir->path();
+        const CliRun::Result cli = CliRun::run(
+            QStringList{QLatin1String(command), folder, out} + options, CliRun::Options());
+        QCOMPARE(cli.exitCode, exitCode);
+        if (exitCode == 0)
+            QVERIFY2(QString::fromUtf8(TestFiles::read(out)).contains(part), qPrintable(part));
+        else
+            QVERIFY2(cli.errText().startsWith(part), qPrintable(cli.errText()));
+        QFile::remove(out);
+    }
 }
 
 QTEST_MAIN(TestReport)
