@@ -33,6 +33,48 @@ QString textOr(const LangTexts& texts, int index, const QString& english) {
     return text.trimmed().isEmpty() ? english : text;
 }
 
+// The XML parser's messages that have a text of their own, so that a German or Italian page
+// gives them in its language; "%1" stands for the part the parser fills in.
+struct ParserMessage {
+    const char* english;
+    int text;
+};
+constexpr ParserMessage ParserMessages[] = {
+    {"Premature end of document.", 1163},
+    {"Opening and ending tag mismatch.", 1164},
+    {"Extra content at end of document.", 1165},
+    {"Start tag expected.", 1166},
+    {"Invalid XML character.", 1167},
+    {"Entity '%1' not declared.", 1168},
+    {"Unexpected '%1'.", 1169},
+    {"Attribute '%1' redefined.", 1126},
+    {"Encountered incorrectly encoded content.", 1127},
+};
+
+// detail in the words of texts when it is one of the parser's messages:
+//   "Unexpected 'x'." -> "Unerwartetes 'x'."   "row 3: no Position" -> unchanged
+QString parserMessage(const QString& detail, const LangTexts& texts) {
+    for (const ParserMessage& m : ParserMessages) {
+        const QString english = QLatin1String(m.english);
+        const qsizetype hole = english.indexOf(QLatin1String("%1"));
+        if (hole < 0) {
+            if (detail == english)
+                return textOr(texts, m.text, detail);
+            continue;
+        }
+        const QString before = english.left(hole);
+        const QString after = english.mid(hole + 2);
+        if (detail.size() > before.size() + after.size() && detail.startsWith(before) &&
+            detail.endsWith(after)) {
+            const QString part =
+                detail.mid(before.size(), detail.size() - before.size() - after.size());
+            QString text = textOr(texts, m.text, english);
+            return text.replace(QLatin1String("%1"), part);
+        }
+    }
+    return detail;
+}
+
 QString systemError(const FileOutcome& outcome, const LangTexts& texts) {
     for (int i = 0; i < int(std::size(SystemErrors)); ++i) {
         if (SystemErrors[i] == outcome.systemError())
@@ -61,7 +103,7 @@ QString reason(const FileOutcome& outcome, const LangTexts& texts) {
     case FileOutcome::Malformed:
         if (outcome.line() > 0 && outcome.column() > 0)
             return textOr(texts, AtLineColumn, outcome.reason())
-                .arg(outcome.detail())
+                .arg(parserMessage(outcome.detail(), texts))
                 .arg(outcome.line())
                 .arg(outcome.column());
         if (outcome.line() > 0)

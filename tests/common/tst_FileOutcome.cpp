@@ -17,6 +17,8 @@ private slots:
     void message();
     void atKeepsAllButThePath();
     void windowsShowALinkToNothing();
+    void parserMessagesInTheUsersLanguage_data();
+    void parserMessagesInTheUsersLanguage();
 };
 
 void TestFileOutcome::message_data() {
@@ -98,6 +100,37 @@ void TestFileOutcome::windowsShowALinkToNothing() {
     QVERIFY(texts.Read_Language_File(QStringLiteral(QUORVIN_BIN_DIR "/LANGUAGE/Deutsch.lng")));
     QCOMPARE(FileMessages::reason(link, texts),
              QStringLiteral("eine Verknüpfung auf eine Datei, die nicht vorhanden ist"));
+}
+
+void TestFileOutcome::parserMessagesInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("plain") << "Premature end of document."
+                           << "Premature end of document. (line 7, column 1)"
+                           << "Vorzeitiges Dokumentende: die Datei endet, bevor ihr XML "
+                              "vollständig ist. (Zeile 7, Spalte 1)";
+    QTest::newRow("with the parser's part") << "Unexpected '<'."
+                                            << "Unexpected '<'. (line 7, column 1)"
+                                            << "Unerwartetes '<'. (Zeile 7, Spalte 1)";
+    QTest::newRow("not the parser's") << "row 3: Position is missing"
+                                      << "row 3: Position is missing (line 7, column 1)"
+                                      << "row 3: Position is missing (Zeile 7, Spalte 1)";
+}
+
+// A German page gives the XML parser's message in German, with its line and column; English
+// stays as the parser says it.
+void TestFileOutcome::parserMessagesInTheUsersLanguage() {
+    QFETCH(QString, detail);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    const FileOutcome malformed =
+        FileOutcome::malformed(QStringLiteral("/x/ParGen.xml"), detail, 7, 1);
+    LangTexts texts;
+    texts.Set_Default_Texts();
+    QCOMPARE(FileMessages::reason(malformed, texts), english);
+    QVERIFY(texts.Read_Language_File(QStringLiteral(QUORVIN_BIN_DIR "/LANGUAGE/Deutsch.lng")));
+    QCOMPARE(FileMessages::reason(malformed, texts), german);
 }
 
 QTEST_GUILESS_MAIN(TestFileOutcome)
