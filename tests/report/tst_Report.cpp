@@ -955,7 +955,7 @@ void TestReport::faultyConfigurationIsNotClean() {
     QVERIFY(report.collect(folder, german, {QStringLiteral("Deutsch")}));
     const QString deutsch = QString::fromUtf8(report.html());
     QVERIFY(deutsch.contains("<h2>" + german[1130] + "</h2>"));
-    QVERIFY(deutsch.contains(QStringLiteral("<br>der Umsetzer erh\u00e4lt: 192.168.10.44")));
+    QVERIFY(deutsch.contains(QStringLiteral("<br>der Konverter erh\u00e4lt: 192.168.10.44")));
     QVERIFY(deutsch.contains(german[1158]));
     QVERIFY(!deutsch.contains(QLatin1String("Converter")));
 }
