@@ -8,6 +8,9 @@
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableRules.h"
 
+#include "texts/TextFill.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 HartVariableEditor::HartVariableEditor(Workspace& ws, UserMessages& messages)
@@ -23,13 +26,48 @@ bool HartVariableEditor::load() {
     });
     if (read.what() == FileOutcome::Busy) {
         m_table.clear();
+        m_loaded = m_table;
         return false;
     }
     if (!read && read.what() != FileOutcome::Missing)
         FileMessages::showError(m_messages, m_ws.Lang_Texts, read);
     else if (ignoredRows > 0)
         m_messages.warning(m_ws.Lang_Texts[1254]);
+    m_loaded = m_table;
     return true;
+}
+
+bool HartVariableEditor::isModified() const {
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        if (m_table.row(r) != m_loaded.row(r))
+            return true;
+    }
+    return false;
+}
+
+std::optional<HartVariableRules::RowFault> HartVariableEditor::firstFault() const {
+    return HartVariableRules::firstFault(m_table, m_ws.Lang_Texts, Num_Byte_Max);
+}
+
+QString HartVariableEditor::listed(const QStringList& lines) const {
+    QStringList shown = lines.mid(0, MaxListed);
+    if (lines.size() > MaxListed)
+        shown << TextFill::text(m_ws.Lang_Texts, 1292, {QString::number(lines.size() - MaxListed)});
+    return shown.join(QLatin1Char('\n'));
+}
+
+void HartVariableEditor::checkTable() {
+    const LangTexts& t = m_ws.Lang_Texts;
+    const HartVariableRules::FileReport found = HartVariableRules::report(m_table, 0, t);
+    QStringList lines = found.faults;
+    for (const QString& warning : found.warnings)
+        lines << TextFill::text(t, 1293, {warning});
+    if (lines.isEmpty())
+        m_messages.warning(t[1291]);
+    else if (!found.faults.isEmpty())
+        m_messages.error(listed(lines));
+    else
+        m_messages.warning(listed(lines));
 }
 
 bool HartVariableEditor::Controllo_dati() {
@@ -81,8 +119,11 @@ void HartVariableEditor::exportCsv() {
     QString chosen = decimalComma ? semicolon : comma;
     const QString proposed =
         QFileInfo(m_ws.File_HART_Variables).completeBaseName() + QStringLiteral(".csv");
-    const QString path = m_messages.saveFileName(m_ws.Path_Project, proposed,
-                                                 comma + QStringLiteral(";;") + semicolon, &chosen);
+    QString path = m_messages.saveFileName(m_ws.Path_Project, proposed,
+                                           comma + QStringLiteral(";;") + semicolon, &chosen);
+    // A name typed without a suffix would give a file no spreadsheet opens by a double click.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
     if (path.isEmpty() || !FileMessages::mayReplace(m_messages, m_ws.Lang_Texts, path) ||
         !confirmGap())
         return;
@@ -91,7 +132,7 @@ void HartVariableEditor::exportCsv() {
     FileMessages::run(m_messages, m_ws.Lang_Texts, [&] { return SafeSave::write(path, csv); });
 }
 
-bool HartVariableEditor::importCsv() {
+bool HartVariableEditor::readCsvForImport(HartVariableTable& read) {
     const QString path = m_messages.openFileName(m_ws.Path_Project, m_ws.Lang_Texts[1257]);
     if (path.isEmpty())
         return false;
@@ -99,18 +140,28 @@ bool HartVariableEditor::importCsv() {
     // that language.
     HartCsv::Reader reader(HartCsv::languageTitles({m_ws.Path_Language}) +
                            QList<QStringList>{HartCsv::titlesOf(m_ws.Lang_Texts)});
-    HartVariableTable read;
+    const LangTexts& t = m_ws.Lang_Texts;
     const FileOutcome outcome = reader.readFile(path, read);
     if (!outcome) {
-        FileMessages::showError(m_messages, m_ws.Lang_Texts,
-                                HartCsv::inLanguage(outcome, reader.fault(), m_ws.Lang_Texts),
-                                m_ws.Lang_Texts[1259]);
+        FileMessages::showError(m_messages, t, HartCsv::inLanguage(outcome, reader.fault(), t),
+                                t[1259]);
         return false;
     }
-    if (m_table.hasContent() && !m_messages.confirm(m_ws.Lang_Texts[1258]))
+    // The rules import-csv applies, before anything is replaced: each fault on its line.
+    const QVector<HartVariableRules::RowFault> faults =
+        HartVariableRules::allFaults(read, t, Num_Byte_Max);
+    if (!faults.isEmpty()) {
+        QStringList lines;
+        for (const HartVariableRules::RowFault& fault : faults) {
+            lines << TextFill::text(
+                t, 94, {QString::number(reader.rowLines().at(fault.row - 1)), fault.message});
+        }
+        // As a file that is no table: the lead line, the file once, then the faults.
+        m_messages.error(t[1259] + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+                         QLatin1Char('\n') + listed(lines) + QLatin1Char('\n') + t[1294]);
         return false;
-    m_table = read;
-    return true;
+    }
+    return !m_table.hasContent() || m_messages.confirm(t[1258]);
 }
 
 QString HartVariableEditor::deleteQuestion(int r) const {
@@ -133,6 +184,11 @@ bool HartVariableEditor::deleteRow(int r) {
 }
 
 bool HartVariableEditor::insertRow(int r) {
+    const int last = HartVariableTable::RowCount;
+    if (m_table.row(last) != HartVariableRow()) {
+        m_messages.error(TextFill::text(m_ws.Lang_Texts, 1289, {QString::number(last)}));
+        return false;
+    }
     m_table.insertRow(r);
     return true;
 }

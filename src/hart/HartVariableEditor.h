@@ -5,6 +5,7 @@
 #include "hart/HartVariableTable.h"
 
 #include <functional>
+#include <optional>
 
 class UserMessages;
 class Workspace;
@@ -32,6 +33,17 @@ public:
 
     // Shows the first failing rule's message and returns false, or returns true.
     bool Controllo_dati();
+    // The first failing rule, with its row and column, or none.
+    std::optional<HartVariableRules::RowFault> firstFault() const;
+
+    // Whether the table differs from what load() read.
+    bool isModified() const;
+
+    // Shows every fault and warning of the table in one box, in the words of check --all
+    // (at most MaxListed lines, then "… and 3 more"): an error box when a rule fails, else a
+    // warning box, which may say that there is nothing to report.
+    void checkTable();
+    static constexpr int MaxListed = 10;
 
     // OK: checks, asks whether to save anyway when rows with a Device Address follow a row
     // without one (they are not written), then writes the file; when the file has changed on
@@ -44,14 +56,17 @@ public:
     // does, when rows with a Device Address follow a row without one. The dialog offers comma
     // and semicolon separated files, the semicolon first for Deutsch and Italiano.
     void exportCsv();
-    // Asks for a CSV file and replaces every row with its rows, asking first when the table
-    // holds rows. The title line may hold the grid's titles of any language in Path_Language.
-    // A file that is not a valid table shows where and why in the user's language, and changes
-    // nothing. Returns whether the table changed. The rules are left for OK.
-    bool importCsv();
+    // Asks for a CSV file and reads it into read, asking first when the table holds rows. The
+    // title line may hold the grid's titles of any language in Path_Language. A file that is
+    // not a valid table shows where and why in the user's language; a table whose rows fail
+    // the rules lists each fault with its line, as import-csv does. Returns whether read holds
+    // the rows to take; the table itself is not changed here (the window replaces it through
+    // its model).
+    bool readCsvForImport(HartVariableTable& read);
 
     // Row operations on row r (1 to 100). Each returns whether the table changed.
     bool deleteRow(int r);
+    // Refused with a message when row 100 holds anything: it would be pushed out.
     bool insertRow(int r);
     void copyRow(int r);
     bool pasteRow(int r);
@@ -66,6 +81,8 @@ public:
 private:
     // The question before row r is deleted: "Are you sure to delete the Row number 7"
     QString deleteQuestion(int r) const;
+    // The lines, at most MaxListed of them and then "… and N more", as one text.
+    QString listed(const QStringList& lines) const;
     // True when no row with a Device Address follows a row without one, or the user agrees that
     // such rows are left out.
     bool confirmGap();
@@ -73,5 +90,6 @@ private:
     Workspace& m_ws;
     UserMessages& m_messages;
     HartVariableTable m_table;
+    HartVariableTable m_loaded; // as load() read it
     EditedFile m_file;
 };

@@ -137,3 +137,8 @@ void HartVariableModel::setHints(const QStringList& hints) {
 void HartVariableModel::tableChanged() {
     emit dataChanged(index(0, 0), index(Table::RowCount - 1, Table::ColumnCount - 1));
 }
+
+void HartVariableModel::replaceTable(const HartVariableTable& table) {
+    m_table = table;
+    tableChanged();
+}

@@ -29,6 +29,10 @@ public:
     // To be called after the table changed behind the model (load, row operations, import).
     void tableChanged();
 
+    // Every row replaced by those of table (a CSV import in the window): the one way the
+    // window replaces the whole table.
+    void replaceTable(const HartVariableTable& table);
+
     // The items a drop-down column accepts; empty for other columns.
     static QStringList dropDownItems(int column);
 

@@ -56,7 +56,7 @@ QString loadFailure(const QString& path, HartVariableTable& table, int* ignoredR
 } // namespace
 
 QStringList rowFaults(const HartVariableTable& table, int r, const LangTexts& texts,
-                      int Num_Byte_Max, bool firstOnly) {
+                      int Num_Byte_Max, bool firstOnly, QVector<int>* columns) {
     using NumberReader::readInt32;
     using NumberReader::readInt64;
     QStringList faults;
@@ -64,39 +64,43 @@ QStringList rowFaults(const HartVariableTable& table, int r, const LangTexts& te
     if (!x.hasDeviceAddress() || !x.enable)
         return faults;
     // Each failing rule adds its message; with firstOnly the first one ends the check.
-    const auto fail = [&](const QString& rule) {
+    using T = HartVariableTable;
+    const auto fail = [&](int column, const QString& rule) {
         faults << texts[1237] + QString::number(r) + rule;
+        if (columns)
+            columns->append(column);
         return firstOnly;
     };
-    if (!inRange(readInt64(x.deviceAddress), 0, MaxDeviceAddress) && fail(texts[1238]))
+    if (!inRange(readInt64(x.deviceAddress), 0, MaxDeviceAddress) &&
+        fail(T::ColDeviceAddress, texts[1238]))
         return faults;
-    if (!inRange(readInt32(x.preambleCount), 5, 20) && fail(texts[1239]))
+    if (!inRange(readInt32(x.preambleCount), 5, 20) && fail(T::ColPreambleCount, texts[1239]))
         return faults;
     const QString type = x.type.trimmed();
-    if (type.isEmpty() && fail(texts[1240]))
+    if (type.isEmpty() && fail(T::ColType, texts[1240]))
         return faults;
     const bool command = type == HartVariableTable::commandType();
     const auto number = readInt32(x.number);
-    if (command && !inRange(number, 0, 65535) && fail(texts[1241]))
+    if (command && !inRange(number, 0, 65535) && fail(T::ColVarCmdNumber, texts[1241]))
         return faults;
-    if (!command && !inRange(number, 0, 250) && fail(texts[1242]))
+    if (!command && !inRange(number, 0, 250) && fail(T::ColVarCmdNumber, texts[1242]))
         return faults;
     const QString params = x.params.trimmed();
     if (command && !params.isEmpty()) {
-        if (params.size() % 2 != 0 && fail(texts[1243]))
+        if (params.size() % 2 != 0 && fail(T::ColParams, texts[1243]))
             return faults;
-        if (params.size() > MaxParamsChars && fail(texts[1244]))
+        if (params.size() > MaxParamsChars && fail(T::ColParams, texts[1244]))
             return faults;
-        if (!isHexText(params.toUpper()) && fail(texts[1245]))
+        if (!isHexText(params.toUpper()) && fail(T::ColParams, texts[1245]))
             return faults;
     }
     if (!inRange(readInt32(x.position), 0, qint64(Num_Byte_Max) - 1) &&
-        fail(texts[1246] + QString::number(Num_Byte_Max)))
+        fail(T::ColPosition, texts[1246] + QString::number(Num_Byte_Max)))
         return faults;
-    if (!command && x.operation.trimmed().isEmpty() && fail(texts[1247]))
+    if (!command && x.operation.trimmed().isEmpty() && fail(T::ColOperations, texts[1247]))
         return faults;
     if (!inRange(readInt64(x.timeOut), 0, MaxTimeOut))
-        fail(texts[1252]);
+        fail(T::ColTimeOut, texts[1252]);
     return faults;
 }
 
@@ -113,10 +117,23 @@ QVector<RowFault> allFaults(const HartVariableTable& table, const LangTexts& tex
                             int Num_Byte_Max) {
     QVector<RowFault> faults;
     for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
-        for (const QString& message : rowFaults(table, r, texts, Num_Byte_Max, false))
-            faults.append({r, message});
+        QVector<int> columns;
+        const QStringList messages = rowFaults(table, r, texts, Num_Byte_Max, false, &columns);
+        for (int i = 0; i < messages.size(); ++i)
+            faults.append({r, messages.at(i), columns.at(i)});
     }
     return faults;
+}
+
+std::optional<RowFault> firstFault(const HartVariableTable& table, const LangTexts& texts,
+                                   int Num_Byte_Max) {
+    for (int r = 1; r <= HartVariableTable::RowCount; ++r) {
+        QVector<int> columns;
+        const QStringList messages = rowFaults(table, r, texts, Num_Byte_Max, true, &columns);
+        if (!messages.isEmpty())
+            return RowFault{r, messages.first(), columns.first()};
+    }
+    return std::nullopt;
 }
 
 Gap gap(const HartVariableTable& table) {

@@ -28,14 +28,20 @@ QString Controllo_dati(const HartVariableTable& table, const LangTexts& texts,
 struct RowFault {
     int row;
     QString message;
+    int column = 0; // the grid column (2 to 11) of the value the rule refuses
 };
 QVector<RowFault> allFaults(const HartVariableTable& table, const LangTexts& texts,
                             int Num_Byte_Max = DefaultNumByteMax);
 
 // The messages of the rules that row r fails, in rule order: only the first with
-// firstOnly. None for a row that is not checked (disabled or without Device Address).
+// firstOnly. None for a row that is not checked (disabled or without Device Address). columns,
+// when given, receives the grid column of each message's value.
 QStringList rowFaults(const HartVariableTable& table, int r, const LangTexts& texts,
-                      int Num_Byte_Max, bool firstOnly);
+                      int Num_Byte_Max, bool firstOnly, QVector<int>* columns = nullptr);
+
+// The first failing rule as Controllo_dati() reports it, with its row and column.
+std::optional<RowFault> firstFault(const HartVariableTable& table, const LangTexts& texts,
+                                   int Num_Byte_Max = DefaultNumByteMax);
 
 // Rows with a Device Address below the first row without one: the save stops at that row,
 // so they are not written. firstEmptyRow is 0 when no row is dropped.

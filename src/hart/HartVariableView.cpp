@@ -2,15 +2,24 @@
 
 #include "common/Workspace.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 HartVariableView::HartVariableView(const Workspace& ws, QWidget* parent)
     : QTableView(parent), m_ws(ws) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The view's own SelectedClicked waits for a double click and meanwhile refuses typed
+    // keys, which then went to another cell; the click on the current cell is ours (below).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
+    m_clickEdit.setSingleShot(true);
+    connect(&m_clickEdit, &QTimer::timeout, this, [this] {
+        if (state() != EditingState && m_clickIndex.isValid() && m_clickIndex == currentIndex())
+            QTableView::edit(currentIndex());
+    });
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
@@ -113,7 +122,42 @@ bool HartVariableView::eventFilter(QObject* watched, QEvent* event) {
     return QTableView::eventFilter(watched, event);
 }
 
+void HartVariableView::keyboardSearch(const QString&) {}
+
+void HartVariableView::mousePressEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedOnCurrent = event->button() == Qt::LeftButton && index.isValid() &&
+                         index == currentIndex() && selectionModel() &&
+                         selectionModel()->isSelected(index);
+    QTableView::mousePressEvent(event);
+}
+
+void HartVariableView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool onCurrent = m_pressedOnCurrent;
+    m_pressedOnCurrent = false;
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (onCurrent && event->button() == Qt::LeftButton && index == currentIndex())
+        clickOnCurrentReleased(index);
+}
+
+void HartVariableView::clickOnCurrentReleased(const QModelIndex& index) {
+    if (state() == EditingState || !(model()->flags(index) & Qt::ItemIsEditable))
+        return;
+    m_clickIndex = index;
+    m_clickEdit.start(QApplication::doubleClickInterval());
+}
+
+void HartVariableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickEdit.stop();
+    m_pressedOnCurrent = false;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void HartVariableView::keyPressEvent(QKeyEvent* event) {
+    // A key typed before a slow click's editor opened goes into the clicked cell itself.
+    m_clickEdit.stop();
     if (event->modifiers() & Qt::ControlModifier) {
         if (const int exit = tabExit(event)) {
             leaveGrid(exit > 0);

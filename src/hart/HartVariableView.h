@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QTableView>
+#include <QTimer>
 
 class Workspace;
 
@@ -10,6 +12,8 @@ class Workspace;
 // the first of the next row, and from the last row back to row 1. Tab moves from cell to cell;
 // Ctrl+Tab, Tab from the last cell and Shift+Tab from the first move the focus out of the grid
 // to the window's next (previous with Ctrl+Shift+Tab) widget, taking in an open cell editor.
+// A typed key always edits the current cell: there is no type-to-search, and a key typed right
+// after a click on the current cell goes into that cell (a slow second click still opens it).
 class HartVariableView : public QTableView {
     Q_OBJECT
 
@@ -24,11 +28,17 @@ public:
     // Takes what an open cell editor holds into the table and closes it.
     void commitOpenEditor();
 
+    // Typed letters never move to another row: keys are for the current cell only.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -42,5 +52,12 @@ private:
     int tabExit(const QKeyEvent* event) const;
     void leaveGrid(bool forward);
 
+    // A click on the cell that is already current and selected opens its editor once the
+    // double-click time has passed, unless a key or a double click comes first.
+    void clickOnCurrentReleased(const QModelIndex& index);
+
     const Workspace& m_ws;
+    QTimer m_clickEdit;
+    QPersistentModelIndex m_clickIndex;
+    bool m_pressedOnCurrent = false;
 };

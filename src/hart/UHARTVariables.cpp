@@ -60,7 +60,11 @@ TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_S
     m_importCsv = new QAction(ASG);
     m_importCsv->setObjectName(QStringLiteral("Act_ImportCsv"));
     connect(m_importCsv, &QAction::triggered, this, &TFHARTVariables::importCsvClick);
-    ASG->addActions({m_exportCsv, m_importCsv});
+    m_checkTable = new QAction(ASG);
+    m_checkTable->setObjectName(QStringLiteral("Act_CheckTable"));
+    m_checkTable->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(m_checkTable, &QAction::triggered, this, &TFHARTVariables::checkTableClick);
+    ASG->addActions({m_exportCsv, m_importCsv, m_checkTable});
     ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     P_Button = FormKit::makeButtonPanel(this, ClientHeight - ButtonBandHeight, ClientWidth,
@@ -78,6 +82,9 @@ TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_S
     Btn_PasteRow = button("Btn_PasteRow", 606, &TFHARTVariables::Btn_PasteRowClick);
     Btn_Scan = button("Btn_Scan", 724, &TFHARTVariables::Btn_ScanClick);
     Btn_Scan->setText(QStringLiteral("Scan"));
+    // In the free space right of Scan, at the same pitch: no other control moves.
+    Btn_ExportCsv = button("Btn_ExportCsv", 842, &TFHARTVariables::exportCsvClick);
+    Btn_ImportCsv = button("Btn_ImportCsv", 960, &TFHARTVariables::importCsvClick);
 
     setFixedSize(ClientWidth, ClientHeight);
     Set_Lang();
@@ -119,6 +126,14 @@ void TFHARTVariables::Set_Lang() {
     m_model->setHints(Hint);
     m_exportCsv->setText(t[1255]);
     m_importCsv->setText(t[1256]);
+    m_checkTable->setText(t[1290]);
+    const std::pair<QPushButton*, int> csvButtons[] = {{Btn_ExportCsv, 1173},
+                                                       {Btn_ImportCsv, 1174}};
+    for (const auto& [b, index] : csvButtons) {
+        b->setText(t[index]);
+        b->setToolTip(t[index + 2]);
+        b->setAccessibleName(t[index + 1255 - 1173]); // the context menu's words
+    }
 }
 
 void TFHARTVariables::showEvent(QShowEvent* event) {
@@ -161,10 +176,35 @@ void TFHARTVariables::Btn_OKClick() {
     ASG->commitOpenEditor();
     if (m_editor.save())
         accept();
+    else
+        showFirstFault();
+}
+
+void TFHARTVariables::showFirstFault() {
+    const auto fault = m_editor.firstFault();
+    if (!fault)
+        return;
+    const QModelIndex cell = m_model->index(fault->row - 1, fault->column);
+    ASG->setCurrentIndex(cell);
+    ASG->scrollTo(cell);
+    ASG->setFocus(Qt::OtherFocusReason);
 }
 
 void TFHARTVariables::Btn_CancelClick() {
     reject();
+}
+
+void TFHARTVariables::reject() {
+    // As the communication editor: only a changed table asks, and No (the default) keeps it.
+    ASG->commitOpenEditor();
+    if (isVisible() && m_editor.isModified() && !m_messages.confirm(m_ws.Lang_Texts[911]))
+        return;
+    QDialog::reject();
+}
+
+void TFHARTVariables::checkTableClick() {
+    ASG->commitOpenEditor();
+    m_editor.checkTable();
 }
 
 void TFHARTVariables::Btn_DelRowClick() {
@@ -228,6 +268,7 @@ void TFHARTVariables::exportCsvClick() {
 
 void TFHARTVariables::importCsvClick() {
     ASG->commitOpenEditor();
-    if (m_editor.importCsv())
-        m_model->tableChanged();
+    HartVariableTable read;
+    if (m_editor.readCsvForImport(read))
+        m_model->replaceTable(read);
 }

@@ -18,8 +18,9 @@ class Workspace;
 // Step 3 of the main window: the grid of up to 100 HART polling rules of the active
 // configuration, with row delete, insert, copy and paste, the import of scanned variables and
 // the save to HART_Variables.xml on OK (a file changed on disk since the opening is overwritten
-// only when the user agrees); the grid's context menu exports and imports the table as CSV.
-// Texted once, when created.
+// only when the user agrees); two buttons right of Scan, and the grid's context menu, export and
+// import the table as CSV; the context menu and F7 check the whole table. Texted once, when
+// created.
 class TFHARTVariables : public QDialog {
     Q_OBJECT
 
@@ -45,9 +46,13 @@ public slots:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
     void Btn_ScanClick();
-    // The grid's context menu (right click or the menu key).
+    // The CSV buttons and the grid's context menu (right click or the menu key).
     void exportCsvClick();
     void importCsvClick();
+    // Every fault and warning of the table in one box (context menu and F7).
+    void checkTableClick();
+    // Cancel, the close box: asks first when the table was changed (No keeps editing).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +63,8 @@ private:
     void FormShow();
     // The grid's current row, 1 to 100, or 0 without a current cell.
     int currentRow();
+    // After a refused OK: the cell of the first failing rule selected, with the focus.
+    void showFirstFault();
 
     Workspace& m_ws;
     UserMessages& m_messages;
@@ -78,6 +85,9 @@ private:
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
     QPushButton* Btn_Scan = nullptr;
+    QPushButton* Btn_ExportCsv = nullptr;
+    QPushButton* Btn_ImportCsv = nullptr;
     QAction* m_exportCsv = nullptr;
     QAction* m_importCsv = nullptr;
+    QAction* m_checkTable = nullptr;
 };

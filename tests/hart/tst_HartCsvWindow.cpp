@@ -45,7 +45,9 @@ private slots:
     void exportOffersBothSeparators_data();
     void exportOffersBothSeparators();
     void menuKeyImportsAfterAsking();
-    void importIntoEmptyGridDoesNotAsk();
+    void importChecksRulesBeforeReplacing();
+    void csvButtons_data();
+    void csvButtons();
     void importFormatFaultLeavesGrid();
     void importFaultsInTheUsersLanguage_data();
     void importFaultsInTheUsersLanguage();
@@ -129,7 +131,8 @@ void TestHartCsvWindow::pickFromContextMenu(int item, const std::function<void()
     openMenu();
     QTRY_VERIFY(picked);
     QTest::qWait(0);
-    QCOMPARE(m_menuItems, (QStringList{m_ws->Lang_Texts[1255], m_ws->Lang_Texts[1256]}));
+    QCOMPARE(m_menuItems,
+             (QStringList{m_ws->Lang_Texts[1255], m_ws->Lang_Texts[1256], m_ws->Lang_Texts[1290]}));
 }
 
 void TestHartCsvWindow::rightClickCell(int r, int c) {
@@ -278,22 +281,87 @@ void TestHartCsvWindow::menuKeyImportsAfterAsking() {
     QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), HartVariableFile::toXml(expected));
 }
 
-void TestHartCsvWindow::importIntoEmptyGridDoesNotAsk() {
-    QVERIFY(QFile::remove(m_ws->File_HART_Variables));
+void TestHartCsvWindow::importChecksRulesBeforeReplacing() {
     const QString csv = m_dir.filePath(QStringLiteral("in.csv"));
     QVERIFY(TestFiles::write(csv, Titles + "Y,0x7,6,Var,1,,8,N,N,None,50,ok\n"
-                                           "Y,0x7,6,Var,1,,2000,N,N,None,50,too far\n"));
+                                           "Y,0x7,6,Var,1,,2000,N,N,,50,too far\n"));
     open();
     m_messages.openAnswers << csv;
     pickFromContextMenu(1, [&] { rightClickCell(5, 3); });
-    QCOMPARE(m_messages.shown.size(), 1); // the open dialog only
-    QCOMPARE(cellText(2, Table::ColMnemonic), QStringLiteral("too far"));
+    // Every fault with its line, as import-csv prints them; nothing replaced, nothing asked.
+    const LangTexts& t = m_ws->Lang_Texts;
+    QCOMPARE(m_messages.shown.size(), 2);
+    QCOMPARE(m_messages.last(), "error: " + t[1259] + "\n" + QDir::toNativeSeparators(csv) +
+                                    "\nline 3: Error row 2" + t[1246] +
+                                    "1440\nline 3: Error row 2" + t[1247] + "\n" + t[1294]);
+    QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
+    QCOMPARE(cellText(3, Table::ColMnemonic), QString());
 
-    // Rule faults wait for OK, as for typed rows.
-    button("Btn_OK")->click();
-    QCOMPARE(m_messages.last(), "error: Error row 2" + m_ws->Lang_Texts[1246] + "1440");
-    QVERIFY(m_window->isVisible());
-    QVERIFY(!QFile::exists(m_ws->File_HART_Variables));
+    // Corrected, into an empty grid: taken without a question, and OK saves it.
+    QVERIFY(TestFiles::write(csv, Titles + "Y,0x7,6,Var,1,,8,N,N,None,50,ok\n"
+                                           "Y,0x7,6,Var,1,,20,N,N,None,50,near\n"));
+    QVERIFY(QFile::remove(m_ws->File_HART_Variables));
+    delete m_window;
+    m_window = new TFHARTVariables(*m_ws, m_messages, nullptr);
+    open();
+    m_messages.shown.clear();
+    m_messages.openAnswers << csv;
+    pickFromContextMenu(1, [&] { rightClickCell(5, 3); });
+    QCOMPARE(m_messages.shown.size(), 1); // the open dialog only
+    QCOMPARE(cellText(2, Table::ColMnemonic), QStringLiteral("near"));
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    HartVariableTable saved;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved).ok());
+    QCOMPARE(saved.row(2).position, QStringLiteral("20"));
+}
+
+void TestHartCsvWindow::csvButtons_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("Deutsch") << "Deutsch";
+    QTest::newRow("Italiano") << "Italiano";
+}
+
+void TestHartCsvWindow::csvButtons() {
+    QFETCH(QString, language);
+    reopenIn(language);
+    open();
+    const LangTexts& t = m_ws->Lang_Texts;
+    // Right of Scan, in the room the button band had: no other control moved.
+    const struct {
+        const char* name;
+        int x;
+        int caption;
+        int accessible;
+    } buttons[] = {{"Btn_ExportCsv", 842, 1173, 1255}, {"Btn_ImportCsv", 960, 1174, 1256}};
+    for (const auto& b : buttons) {
+        QPushButton* pb = button(b.name);
+        QVERIFY2(pb, b.name);
+        QCOMPARE(pb->geometry(), QRect(b.x, 6, 110, 28));
+        QCOMPARE(pb->text(), t[b.caption]);
+        QCOMPARE(pb->toolTip(), t[b.caption + 2]);
+        QCOMPARE(pb->accessibleName(), t[b.accessible]);
+        QVERIFY2(pb->fontMetrics().horizontalAdvance(pb->text()) < pb->width() - 8,
+                 qPrintable(pb->text()));
+    }
+    QCOMPARE(button("Btn_Scan")->geometry(), QRect(724, 6, 110, 28));
+    QCOMPARE(m_window->size(), QSize(1150, 337));
+
+    // Export: a name typed without a suffix gets ".csv".
+    const QString typed = m_dir.filePath(QStringLiteral("plant"));
+    QFile::remove(typed + ".csv");
+    m_messages.saveAnswers << typed;
+    QTest::mouseClick(button("Btn_ExportCsv"), Qt::LeftButton);
+    QVERIFY(!QFile::exists(typed));
+    QVERIFY(TestFiles::read(typed + ".csv").contains("command row"));
+
+    // Import: the file just written comes back after the question.
+    model()->setData(cell(1, Table::ColMnemonic), QStringLiteral("changed"));
+    m_messages.openAnswers << typed + ".csv";
+    m_messages.answers << true;
+    QTest::mouseClick(button("Btn_ImportCsv"), Qt::LeftButton);
+    QCOMPARE(m_messages.last(), "confirm: " + t[1258]);
+    QCOMPARE(cellText(1, Table::ColMnemonic), QStringLiteral("var row"));
 }
 
 void TestHartCsvWindow::importFormatFaultLeavesGrid() {

@@ -30,6 +30,20 @@ using Table = HartVariableTable;
 
 namespace {
 
+// A rule that passes every check, at its own Position.
+HartVariableRow validRow(int r) {
+    HartVariableRow row;
+    row.deviceAddress = QStringLiteral("0x%1").arg(r, 10, 16, QLatin1Char('0'));
+    row.preambleCount = QStringLiteral("5");
+    row.type = QStringLiteral("Var");
+    row.number = QStringLiteral("0");
+    row.position = QString::number(4 * (r - 1));
+    row.operation = QStringLiteral("None");
+    row.timeOut = QStringLiteral("100");
+    row.mnemonic = QStringLiteral("rule %1").arg(r);
+    return row;
+}
+
 const QByteArray TwoRowsFile =
     "<HART><HART_Variables>"
     "<row Enable=\"Y\" Device_Address=\"0x0000000001\" Preamble_Count=\"5\" Var_Cmd_Type=\"Var\" "
@@ -55,6 +69,15 @@ private slots:
     void dropDownsAcceptOnlyTheirItems();
     void checkBoxesToggleWhereEditable();
     void rowButtons();
+    void insertRowNeverPushesRow100Out_data();
+    void insertRowNeverPushesRow100Out();
+    void keysAfterClickEditTheClickedCell();
+    void cancelAsksOnlyWhenChanged_data();
+    void cancelAsksOnlyWhenChanged();
+    void okFocusesTheFaultyCell_data();
+    void okFocusesTheFaultyCell();
+    void checkTableListsEverything_data();
+    void checkTableListsEverything();
     void pasteAcrossRowTypes();
     void pasteNeedsCopyInThisOpening();
     void enterJump_data();
@@ -312,11 +335,220 @@ void TestHartVariablesWindow::rowButtons() {
     QCOMPARE(table.row(2), second);
     QVERIFY(model()->flags(cell(2, Table::ColParams)) & Qt::ItemIsEditable); // moved with its type
 
+    // Inserting at row 100 while it is empty only clears it, without a word.
     grid()->setCurrentIndex(cell(100, 3));
-    table.row(100).mnemonic = QStringLiteral("last");
     button("Btn_InsRow")->click();
     QCOMPARE(table.row(100), HartVariableRow());
-    QCOMPARE(m_messages.shown.size(), 2); // insert asks nothing
+    QCOMPARE(m_messages.shown.size(), 2);
+}
+
+void TestHartVariablesWindow::insertRowNeverPushesRow100Out_data() {
+    QTest::addColumn<int>("rows"); // valid rules in rows 1 to rows
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("full table") << 100 << true;
+    QTest::newRow("room for one") << 99 << false;
+}
+
+void TestHartVariablesWindow::insertRowNeverPushesRow100Out() {
+    QFETCH(int, rows);
+    QFETCH(bool, refused);
+    HartVariableTable full;
+    for (int r = 1; r <= rows; ++r)
+        full.row(r) = validRow(r);
+    QVERIFY(HartVariableFile::save(m_ws->File_HART_Variables, full).ok());
+    openActive();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(cell(5, 0)).center());
+    QTest::mouseClick(button("Btn_InsRow"), Qt::LeftButton);
+    QCOMPARE(m_messages.shown,
+             refused ? QStringList{"error: " + m_ws->Lang_Texts[1289].arg(100)} : QStringList());
+    if (!refused) { // the empty row needs a rule of its own before OK
+        m_window->editor().table().row(5) = validRow(100);
+        model()->tableChanged();
+    }
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!m_window->isVisible());
+    HartVariableTable saved;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved).ok());
+    QCOMPARE(saved.row(100), refused ? validRow(100) : validRow(99));
+    QCOMPARE(saved.row(5).mnemonic,
+             refused ? QStringLiteral("rule 5") : QStringLiteral("rule 100"));
+    QCOMPARE(saved.row(6).mnemonic, refused ? QStringLiteral("rule 6") : QStringLiteral("rule 5"));
+}
+
+void TestHartVariablesWindow::keysAfterClickEditTheClickedCell() {
+    HartVariableTable three;
+    for (int r = 1; r <= 3; ++r)
+        three.row(r) = validRow(r);
+    three.row(3).position = QStringLiteral("20"); // a Position that starts with "2"
+    QVERIFY(HartVariableFile::save(m_ws->File_HART_Variables, three).ok());
+    openActive();
+    const QPoint position = grid()->visualRect(cell(1, Table::ColPosition)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, position);
+    QCOMPARE(grid()->currentIndex(), cell(1, Table::ColPosition));
+    // A second click on the current cell and the keys at once.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, position);
+    Typing::intoFocus(QStringLiteral("200"));
+    pressEnter();
+    QCOMPARE(model()->data(cell(1, Table::ColPosition)).toString(), QStringLiteral("200"));
+    QCOMPARE(model()->data(cell(3, Table::ColPosition)).toString(), QStringLiteral("20"));
+    // Letters on a cell that cannot take them do not search either.
+    grid()->setCurrentIndex(cell(2, 0));
+    Typing::intoFocus(QStringLiteral("r"));
+    QCOMPARE(grid()->currentIndex(), cell(2, 0));
+
+    // A slow second click still opens the clicked cell's editor.
+    const QPoint mnemonic = grid()->visualRect(cell(2, Table::ColMnemonic)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, mnemonic);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, mnemonic);
+    QTRY_VERIFY(grid()->isPersistentEditorOpen(cell(2, Table::ColMnemonic)) ||
+                QApplication::focusWidget() != grid());
+    Typing::intoFocus(QStringLiteral("x"));
+    pressEnter();
+    QCOMPARE(model()->data(cell(2, Table::ColMnemonic)).toString(), QStringLiteral("x"));
+
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    HartVariableTable saved;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved).ok());
+    QCOMPARE(saved.row(1).position, QStringLiteral("200"));
+    QCOMPARE(saved.row(3).position, QStringLiteral("20"));
+}
+
+void TestHartVariablesWindow::cancelAsksOnlyWhenChanged_data() {
+    QTest::addColumn<QString>("typed"); // into the Mnemonic of row 1 ("var row"), then Enter
+    QTest::addColumn<bool>("closeBox"); // else the Cancel button
+    QTest::addColumn<bool>("yes");      // the answer, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("nothing changed") << "" << false << false << false;
+    QTest::newRow("nothing changed, close box") << "" << true << false << false;
+    QTest::newRow("typed back as it was") << "var row" << false << false << false;
+    QTest::newRow("changed, No keeps editing") << "new" << false << false << true;
+    QTest::newRow("changed, close box, No") << "new" << true << false << true;
+    QTest::newRow("changed, Yes discards") << "new" << false << true << true;
+    QTest::newRow("changed, close box, Yes") << "new" << true << true << true;
+}
+
+void TestHartVariablesWindow::cancelAsksOnlyWhenChanged() {
+    QFETCH(QString, typed);
+    QFETCH(bool, closeBox);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    openActive();
+    QSignalSpy closed(m_window, &QDialog::finished);
+    if (!typed.isEmpty()) {
+        grid()->setCurrentIndex(cell(1, Table::ColMnemonic));
+        press(QStringLiteral("F2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        Typing::intoFocus(typed);
+        pressEnter();
+    }
+    m_messages.answers = {yes};
+    if (closeBox)
+        m_window->close();
+    else
+        QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
+    settle();
+    QCOMPARE(m_messages.shown,
+             asked ? QStringList{"confirm: " + m_ws->Lang_Texts[911]} : QStringList());
+    const bool stays = asked && !yes;
+    QCOMPARE(m_window->isVisible(), stays);
+    QCOMPARE(closed.count(), stays ? 0 : 1);
+    if (stays)
+        QCOMPARE(model()->data(cell(1, Table::ColMnemonic)).toString(), typed);
+    QCOMPARE(TestFiles::read(m_ws->File_HART_Variables), TwoRowsFile);
+}
+
+void TestHartVariablesWindow::okFocusesTheFaultyCell_data() {
+    QTest::addColumn<QString>("attribute"); // of row 2 in the file
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("fix"); // typed into the focused cell; "" when not a text cell
+    QTest::newRow("Preamble Count") << "Preamble_Count"
+                                    << "3" << int(Table::ColPreambleCount) << "6";
+    QTest::newRow("Var/Cmd Number") << "Var_Cmd_Number"
+                                    << "70000" << int(Table::ColVarCmdNumber) << "3";
+    QTest::newRow("Params") << "Cmd_Params"
+                            << "abc" << int(Table::ColParams) << "ab";
+    QTest::newRow("Position") << "Position"
+                              << "" << int(Table::ColPosition) << "8";
+    QTest::newRow("TimeOut") << "TimeOut"
+                             << "-1" << int(Table::ColTimeOut) << "250";
+    QTest::newRow("Type") << "Var_Cmd_Type"
+                          << "" << int(Table::ColType) << "";
+}
+
+void TestHartVariablesWindow::okFocusesTheFaultyCell() {
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    QFETCH(int, column);
+    QFETCH(QString, fix);
+    QByteArray file = TwoRowsFile;
+    const QByteArray secondRow = file.mid(file.lastIndexOf("<row"));
+    QByteArray changed = secondRow;
+    const int at = changed.indexOf(attribute.toUtf8() + "=\"");
+    QVERIFY(at > 0);
+    const int from = at + attribute.size() + 2;
+    changed.replace(from, changed.indexOf('"', from) - from, value.toUtf8());
+    file.replace(secondRow, changed);
+    QVERIFY(TestFiles::write(m_ws->File_HART_Variables, file));
+    openActive();
+    grid()->setCurrentIndex(cell(1, Table::ColMnemonic));
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    settle();
+    QCOMPARE(m_messages.shown.size(), 1); // the one message of the first failing rule
+    QVERIFY2(m_messages.last().startsWith("error: Error row 2"), qPrintable(m_messages.last()));
+    QCOMPARE(grid()->currentIndex(), cell(2, column));
+    QVERIFY(grid()->selectionModel()->isSelected(cell(2, column)));
+    QCOMPARE(QApplication::focusWidget(), grid());
+    if (fix.isEmpty())
+        return;
+    press(QStringLiteral("F2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    Typing::intoFocus(fix);
+    pressEnter();
+    QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+    QVERIFY(!m_window->isVisible());
+    HartVariableTable saved;
+    QVERIFY(HartVariableFile::load(m_ws->File_HART_Variables, saved).ok());
+    QCOMPARE(saved.text(2, column), fix);
+}
+
+void TestHartVariablesWindow::checkTableListsEverything_data() {
+    QTest::addColumn<int>("faultyRows"); // rows 3, 4, ... with an empty Position (one fault each)
+    QTest::addColumn<bool>("shared");    // rows 1 and 2 on one Position
+    QTest::newRow("clean") << 0 << false;
+    QTest::newRow("two rows on one Position") << 0 << true;
+    QTest::newRow("a fault and the shared Position") << 1 << true;
+    QTest::newRow("ten lines") << 10 << false;
+    QTest::newRow("thirteen lines") << 12 << true;
+}
+
+void TestHartVariablesWindow::checkTableListsEverything() {
+    QFETCH(int, faultyRows);
+    QFETCH(bool, shared);
+    HartVariableTable table;
+    for (int r = 1; r <= 2 + faultyRows; ++r)
+        table.row(r) = validRow(r);
+    if (shared)
+        table.row(2).position = table.row(1).position;
+    for (int r = 3; r <= 2 + faultyRows; ++r)
+        table.row(r).position.clear();
+    QVERIFY(HartVariableFile::save(m_ws->File_HART_Variables, table).ok());
+    openActive();
+    const LangTexts& t = m_ws->Lang_Texts;
+    QStringList lines;
+    for (int r = 3; r <= 2 + faultyRows; ++r)
+        lines << "Error row " + QString::number(r) + t[1246] + "1440";
+    if (shared)
+        lines << "warning: Position 0 is used by the enabled rows 1, 2";
+    QString expected = lines.mid(0, 10).join('\n');
+    if (lines.size() > 10)
+        expected += "\n… and " + QString::number(lines.size() - 10) + " more";
+    const QString box = faultyRows > 0 ? "error: " : "warning: ";
+
+    press(QStringLiteral("F7"));
+    QCOMPARE(m_messages.shown, QStringList{box + (lines.isEmpty() ? t[1291] : expected)});
+    QVERIFY(m_window->isVisible());
 }
 
 void TestHartVariablesWindow::pasteAcrossRowTypes() {
@@ -502,7 +734,7 @@ void TestHartVariablesWindow::escapeOnlyCancelsTheCellEdit() {
 
     // Neither on the grid nor on a button does Escape close the window.
     press(QStringLiteral("Escape Escape Ctrl+Shift+Tab"));
-    QCOMPARE(QApplication::focusWidget(), button("Btn_Scan"));
+    QCOMPARE(QApplication::focusWidget(), button("Btn_ImportCsv"));
     press(QStringLiteral("Escape"));
     settle();
     QVERIFY(m_window->isVisible());
@@ -581,10 +813,10 @@ void TestHartVariablesWindow::tabLeavesTheGrid_data() {
                                            << "Btn_OK" << inside;
     QTest::newRow("ctrl+shift+tab") << inside << ""
                                     << "Ctrl+Shift+Tab"
-                                    << "Btn_Scan" << inside;
+                                    << "Btn_ImportCsv" << inside;
     QTest::newRow("ctrl+shift+tab in an editor") << inside << "9"
                                                  << "Ctrl+Shift+Tab"
-                                                 << "Btn_Scan" << inside;
+                                                 << "Btn_ImportCsv" << inside;
     QTest::newRow("tab from the last cell") << last << ""
                                             << "Tab"
                                             << "Btn_OK" << last;
@@ -593,7 +825,7 @@ void TestHartVariablesWindow::tabLeavesTheGrid_data() {
                                                    << "Btn_OK" << last;
     QTest::newRow("shift+tab from the first cell") << QPoint(0, 1) << ""
                                                    << "Shift+Tab"
-                                                   << "Btn_Scan" << QPoint(0, 1);
+                                                   << "Btn_ImportCsv" << QPoint(0, 1);
     QTest::newRow("back from OK") << inside << ""
                                   << "Ctrl+Tab Shift+Tab"
                                   << "ASG" << inside;
