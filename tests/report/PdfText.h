@@ -111,6 +111,28 @@ struct Page {
     QList<Word> words;
 };
 
+// Whether program (pdftotext, qpdf) can be started here. The Windows build's tests under Wine
+// cannot start them: there the checks through them are skipped (the cross-check of the two
+// builds compares the PDFs' text on Linux). scripts/test installs them and sets
+// QUORVIN_PDF_TOOLS, so that a missing program fails there.
+inline bool canStart(const QString& program) {
+    QProcess run;
+    run.start(program, {QStringLiteral("--help")});
+    if (!run.waitForStarted(10000))
+        return false;
+    run.waitForFinished(10000);
+    return true;
+}
+
+#define PDF_TOOL_OR_SKIP(program)                                                                  \
+    do {                                                                                           \
+        if (!PdfText::canStart(QStringLiteral(program))) {                                         \
+            if (qEnvironmentVariableIsSet("QUORVIN_PDF_TOOLS"))                                    \
+                QFAIL(program " is needed");                                                       \
+            QSKIP(program " cannot be started here");                                              \
+        }                                                                                          \
+    } while (false)
+
 // Runs program (pdftotext, qpdf) on pdf with args before the file's name and after it; its
 // standard output, or a null array when it cannot run.
 inline QByteArray runOn(const QByteArray& pdf, const QString& program, const QStringList& args,

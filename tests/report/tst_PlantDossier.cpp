@@ -376,6 +376,7 @@ void TestPlantDossier::pagesOfEmptyAndLongNamed() {
     QVERIFY2(pages[3].endsWith(QStringLiteral("empty - page 4 of 4")),
              qPrintable(pages[3].right(60)));
     QVERIFY(!pages.join(QString()).contains(QDir::toNativeSeparators(dir.path())));
+    PDF_TOOL_OR_SKIP("pdftotext");
     const QList<PdfText::Page> read = PdfText::readerPages(pdf);
     QCOMPARE(read.size(), 4);
     for (const PdfText::Page& page : read)

@@ -679,6 +679,7 @@ void TestReport::pdfKeepsEveryLetter() {
     QVERIFY(QString::fromUtf8(report.html())
                 .contains("<td>" + mnemonic.toHtmlEscaped().replace('\n', "<br>") + "</td></tr>"));
     const QByteArray pdf = report.pdf();
+    PDF_TOOL_OR_SKIP("pdftotext");
     const QString text = PdfText::readerText(pdf);
     QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) is needed");
     QString words = text;
@@ -716,6 +717,7 @@ void TestReport::longNameLeavesThePageNumber() {
         // Too long for an upright page, whole on a turned one.
         QCOMPARE(footer.contains(QStringLiteral("x...x")), i < 2);
     }
+    PDF_TOOL_OR_SKIP("pdftotext");
     const QList<PdfText::Page> read = PdfText::readerPages(pdf);
     QCOMPARE(read.size(), 3);
     for (const PdfText::Page& page : read)
@@ -751,6 +753,7 @@ void TestReport::pdfDeclaresPdfA() {
                              .arg(info.captured(1), info.captured(2), info.captured(3),
                                   info.captured(4), info.captured(5), info.captured(6))
                              .toLatin1()));
+    PDF_TOOL_OR_SKIP("qpdf");
     int exitCode = -1;
     const QByteArray check =
         PdfText::runOn(pdf, QStringLiteral("qpdf"), {QStringLiteral("--check")}, {}, &exitCode);
