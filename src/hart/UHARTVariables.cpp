@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
+#include "hart/HartGridEditing.h"
 #include "hart/HartVariableDelegate.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
@@ -61,6 +62,7 @@ TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_S
     m_importCsv->setObjectName(QStringLiteral("Act_ImportCsv"));
     connect(m_importCsv, &QAction::triggered, this, &TFHARTVariables::importCsvClick);
     ASG->addActions({m_exportCsv, m_importCsv});
+    m_edits = new HartGridEditing(ASG, m_model, m_editor.table(), m_messages, this);
     ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     P_Button = FormKit::makeButtonPanel(this, ClientHeight - ButtonBandHeight, ClientWidth,
@@ -119,6 +121,7 @@ void TFHARTVariables::Set_Lang() {
     m_model->setHints(Hint);
     m_exportCsv->setText(t[1255]);
     m_importCsv->setText(t[1256]);
+    m_edits->setTexts(t);
 }
 
 void TFHARTVariables::showEvent(QShowEvent* event) {
@@ -144,6 +147,7 @@ void TFHARTVariables::FormShow() {
     // Nothing was read: the window closes as Cancel would, once it is fully open.
     if (!m_editor.load())
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    m_edits->reset();
     m_model->tableChanged();
     ASG->clearSelection();
     ASG->setCurrentIndex(m_model->index(0, 1));
@@ -169,14 +173,20 @@ void TFHARTVariables::Btn_CancelClick() {
 
 void TFHARTVariables::Btn_DelRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.deleteRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1204], [&] {
+            if (m_editor.deleteRow(r))
+                m_model->tableChanged();
+        });
 }
 
 void TFHARTVariables::Btn_InsRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.insertRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1205], [&] {
+            if (m_editor.insertRow(r))
+                m_model->tableChanged();
+        });
 }
 
 void TFHARTVariables::Btn_CopyRowClick() {
@@ -187,8 +197,11 @@ void TFHARTVariables::Btn_CopyRowClick() {
 
 void TFHARTVariables::Btn_PasteRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.pasteRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1207], [&] {
+            if (m_editor.pasteRow(r))
+                m_model->tableChanged();
+        });
 }
 
 int TFHARTVariables::HART_Scan_Count_Var() const {
@@ -215,9 +228,11 @@ void TFHARTVariables::Btn_ScanClick() {
                                        m_scan->resultCell(row, 4), m_scan->resultCell(row, 5)};
     }
     // The imported rows are shown before a "Table full!" warning opens over them.
-    m_editor.importScan(ticked, [this] {
-        m_model->tableChanged();
-        ASG->viewport()->repaint();
+    m_edits->change(m_ws.Lang_Texts[1193], [&] {
+        m_editor.importScan(ticked, [this] {
+            m_model->tableChanged();
+            ASG->viewport()->repaint();
+        });
     });
 }
 
@@ -228,6 +243,8 @@ void TFHARTVariables::exportCsvClick() {
 
 void TFHARTVariables::importCsvClick() {
     ASG->commitOpenEditor();
-    if (m_editor.importCsv())
-        m_model->tableChanged();
+    m_edits->change(m_ws.Lang_Texts[1194], [&] {
+        if (m_editor.importCsv())
+            m_model->tableChanged();
+    });
 }
