@@ -48,9 +48,15 @@ public:
         : QUndoCommand(text), m_owner(owner), m_before(before), m_after(after) {}
 
     void undo() override { m_owner->show(m_before); }
-    void redo() override { m_owner->show(m_after); }
+    void redo() override {
+        // The push's redo finds the table already changed.
+        if (m_done)
+            m_owner->show(m_after);
+        m_done = true;
+    }
 
 private:
+    bool m_done = false;
     HartGridEditing* m_owner;
     HartVariableTable m_before;
     HartVariableTable m_after;
@@ -137,8 +143,8 @@ void HartGridEditing::change(const QString& text, const std::function<void()>& e
 void HartGridEditing::record(const QString& text) {
     if (HartTableEdits::sameRows(m_table, m_kept))
         return;
-    // The step's first redo shows the table as it already is.
     m_stack->push(new HartTableStep(this, text, m_kept, m_table));
+    m_kept = m_table;
 }
 
 void HartGridEditing::show(const HartVariableTable& table) {

@@ -129,7 +129,8 @@ void TestHartCsvWindow::pickFromContextMenu(int item, const std::function<void()
     openMenu();
     QTRY_VERIFY(picked);
     QTest::qWait(0);
-    QCOMPARE(m_menuItems, (QStringList{m_ws->Lang_Texts[1255], m_ws->Lang_Texts[1256]}));
+    // The grid's editing entries (undo, copy, ...) follow the CSV ones.
+    QCOMPARE(m_menuItems.mid(0, 2), (QStringList{m_ws->Lang_Texts[1255], m_ws->Lang_Texts[1256]}));
 }
 
 void TestHartCsvWindow::rightClickCell(int r, int c) {
