@@ -12,12 +12,18 @@ bool isDataColumn(int column) {
     return column >= 1 && column <= Table::DataColumns;
 }
 
-// Characters a cell never holds: a tab or line end would split the cell on the next copy, and
-// HART_Variables.xml cannot hold control characters, U+FFFE and U+FFFF.
-bool holdsForbidden(const QString& value) {
+// A tab or line end would split the cell on the next copy: no cell takes one.
+bool splitsCell(const QString& value) {
+    return value.contains(QLatin1Char('\t')) || value.contains(QLatin1Char('\n')) ||
+           value.contains(QLatin1Char('\r'));
+}
+
+// What HART_Variables.xml cannot hold: control characters, U+FFFE and U+FFFF. Scanned device
+// names may bring such characters into a cell; a paste never does.
+bool unsavable(const QString& value) {
     for (const QChar c : value) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == 0xFFFE || u == 0xFFFF)
+        if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
             return true;
     }
     return false;
@@ -52,7 +58,7 @@ QString clearedText(int column) {
 }
 
 QString accepted(const HartVariableTable& table, int r, int column, const QString& value) {
-    if (!isDataColumn(column) || holdsForbidden(value))
+    if (!isDataColumn(column) || splitsCell(value))
         return QString();
     QString taken = value;
     if (Table::isCheckBoxColumn(column)) {
@@ -95,7 +101,8 @@ bool pasteBlock(HartVariableTable& table, int r, int column, const QString& text
     for (int i = 0; i < rows.size(); ++i) {
         for (int j = 0; j < rows.at(i).size(); ++j) {
             const QString& value = rows.at(i).at(j);
-            const QString taken = accepted(pasted, r + i, left + j, value);
+            const QString taken =
+                unsavable(value) ? QString() : accepted(pasted, r + i, left + j, value);
             if (taken.isNull())
                 return refuse(PasteFault::Refused, r + i, left + j, value);
             pasted.setText(r + i, left + j, taken);

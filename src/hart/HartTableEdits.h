@@ -42,9 +42,9 @@ struct PasteFault {
 
 // What a cell takes when it is typed or pasted, or a null string when it refuses the value:
 // check boxes Y or N in either case (given back in upper case); Type and Operations empty or
-// one of their items exactly; other columns any text without a tab, line end or a character
-// HART_Variables.xml cannot hold. A cell that the row's type locks takes only what it holds or
-// its cleared value (Params of a Var row: ""; Swap of a command row: N).
+// one of their items exactly; other columns any text without a tab or line end. A cell that the
+// row's type locks takes only what it holds or its cleared value (Params of a Var row: ""; Swap of
+// a command row: N).
 //   (Enable, "y") -> "Y", (Type, "var") -> null, (Params on a Var row, "0a") -> null
 QString accepted(const HartVariableTable& table, int r, int column, const QString& value);
 
@@ -52,7 +52,8 @@ QString accepted(const HartVariableTable& table, int r, int column, const QStrin
 // is taken as whole rows and starts in column 1 wherever it is pasted. Cells are written row by
 // row, left to right, so a Type pasted in a row decides what the cells after it take. When a
 // cell lies outside the table or refuses its value, the table is left as it was and fault
-// names the first such cell. An empty text changes nothing.
+// names the first such cell. A pasted cell never holds a character HART_Variables.xml cannot
+// hold (control characters, U+FFFE, U+FFFF). An empty text changes nothing.
 bool pasteBlock(HartVariableTable& table, int r, int column, const QString& text,
                 PasteFault* fault);
 

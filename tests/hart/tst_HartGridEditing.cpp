@@ -1,10 +1,13 @@
 #include "common/Workspace.h"
+#include "hart/DeviceRecord.h"
+#include "hart/HartCsv.h"
 #include "hart/HartGridEditing.h"
 #include "hart/HartTableEdits.h"
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
 #include "hart/UHARTVariables.h"
+#include "hart/UHART_Scan.h"
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -16,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -67,6 +71,7 @@ private slots:
     void fillDown_data();
     void fillDown();
     void rowOperationsAndCellEditsUndo();
+    void importsUndo();
 
 private:
     HartVariableView* grid() const { return m_window->grid(); }
@@ -187,6 +192,8 @@ void TestHartGridEditing::refusedPasteChangesNothing_data() {
         << 1 << 5 << "7\t0a" << refused.arg("1", "6", "Params", "0a");
     QTest::newRow("type pasted first unlocks params")
         << 4 << 4 << "Var\t1\t0a" << refused.arg("4", "6", "Params", "0a");
+    QTest::newRow("control character")
+        << 1 << 12 << QStringLiteral("a\u0001b") << refused.arg("1", "12", "Mnemonic", "a\u0001b");
     QTest::newRow("below row 100") << 98 << 2 << "a\nb\nc\nd" << outside.arg(101).arg(2);
     QTest::newRow("beyond the last column") << 1 << 11 << "1\t2\t3" << outside.arg(1).arg(13);
     QTest::newRow("whole rows below row 100")
@@ -353,6 +360,60 @@ void TestHartGridEditing::rowOperationsAndCellEditsUndo() {
     keys(Qt::Key_Z); // nothing left: the table stays as it was opened
     QCOMPARE(rows(), opened);
     QCOMPARE(menuEntry("Act_Undo"), QString());
+}
+
+// Rows from a CSV file and from a scan come and go as one step each.
+void TestHartGridEditing::importsUndo() {
+    Table csvRows;
+    csvRows.row(1).deviceAddress = QStringLiteral("0x00000000AA");
+    csvRows.row(1).mnemonic = QStringLiteral("from csv");
+    const QString csvPath = m_dir->filePath(QStringLiteral("rows.csv"));
+    QVERIFY(TestFiles::write(csvPath, HartCsv::write(csvRows)));
+
+    DeviceRecord::Fields device;
+    device.address[4] = 0x07;
+    device.preambles = 5;
+    device.name = "PT-7";
+    device.entries = {{246, 65, 7}};
+    TFHART_Scan scan(*m_ws, m_messages);
+    scan.setConverterPort(9); // nothing is sent: no scan is started
+    TFHARTVariables window(*m_ws, m_messages, &scan);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Table& table = window.editor().table();
+    const auto undoEntry = [&] {
+        return window.grid()->findChild<QAction*>(QStringLiteral("Act_Undo"))->text();
+    };
+
+    m_messages.openAnswers = {csvPath};
+    m_messages.answers = {true}; // replace the rows the table holds
+    window.grid()->findChild<QAction*>(QStringLiteral("Act_ImportCsv"))->trigger();
+    QCOMPARE(table.row(1), csvRows.row(1));
+    QCOMPARE(undoEntry(), QStringLiteral("Undo CSV import"));
+
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TFHART_Scan*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        shown->Show_Vars(1, {DeviceRecord::build(device)});
+        shown->Show_Form(3);
+        shown->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+    });
+    m_messages.answers = {false}; // keep the rows, fill below them
+    window.findChild<QPushButton*>(QStringLiteral("Btn_Scan"))->click();
+    QCOMPARE(table.text(2, Table::ColDeviceAddress), QStringLiteral("0x0000000007"));
+    QCOMPARE(undoEntry(), QStringLiteral("Undo Import from scan"));
+
+    QApplication::setActiveWindow(&window); // back from the scan window
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.grid()->setFocus();
+    keys(Qt::Key_Z);
+    QCOMPARE(table.text(2, Table::ColDeviceAddress), QString());
+    QCOMPARE(table.row(1), csvRows.row(1));
+    keys(Qt::Key_Z);
+    QCOMPARE(table.text(1, Table::ColMnemonic), QStringLiteral("var row"));
+    QCOMPARE(table.text(2, Table::ColMnemonic), QStringLiteral("command row"));
+    QVERIFY(!window.edits()->isChanged());
 }
 
 QTEST_MAIN(TestHartGridEditing)
