@@ -45,7 +45,7 @@ QString copyText(const HartVariableTable& table, const Block& block) {
 QVector<QStringList> parseBlock(const QString& text) {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QVector<QStringList> rows;
     for (const QString& line : lines)

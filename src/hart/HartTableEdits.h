@@ -25,9 +25,9 @@ struct Block {
 //   rows 1-2, columns 1-3 -> "Y\t0x0000000001\t5\nY\t0x0000000002\t5"
 QString copyText(const HartVariableTable& table, const Block& block);
 
-// Tab-separated text as rows of cells: CR LF, LF and CR end a row, one line end after the last
-// row is dropped.
-//   "a\tb\r\nc\td\r\n" -> {{"a", "b"}, {"c", "d"}}, "x" -> {{"x"}}, "" -> {}
+// Tab-separated text as rows of cells: CR LF, LF and CR end a row; empty lines at the end are
+// dropped (a copied block ends with a line end, and a paste never clears cells below it).
+//   "a\tb\r\nc\td\r\n" -> {{"a", "b"}, {"c", "d"}}, "x\n\n" -> {{"x"}}, "" -> {}
 QVector<QStringList> parseBlock(const QString& text);
 
 // Why a paste was refused: the first cell outside the table, or the first cell that does not

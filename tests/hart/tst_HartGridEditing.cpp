@@ -344,6 +344,15 @@ void TestHartGridEditing::rowOperationsAndCellEditsUndo() {
     QCOMPARE(table().text(2, Table::ColMnemonic), QStringLiteral("new"));
     QCOMPARE(table().text(3, Table::ColMnemonic), QString());
     QCOMPARE(menuEntry("Act_Undo"), QStringLiteral("Undo Delete Row"));
+    // Copy Row and Paste Row work as before; the paste is one step.
+    click(2, Table::ColTimeOut);
+    m_window->findChild<QPushButton*>(QStringLiteral("Btn_CopyRow"))->click();
+    click(4, Table::ColTimeOut);
+    m_window->findChild<QPushButton*>(QStringLiteral("Btn_PasteRow"))->click();
+    QCOMPARE(table().row(4), table().row(2));
+    QCOMPARE(menuEntry("Act_Undo"), QStringLiteral("Undo Paste Row"));
+    keys(Qt::Key_Z);
+    QCOMPARE(table().row(4), HartVariableRow());
     // A question answered No changes nothing and keeps no step.
     m_messages.answers = {false};
     m_window->findChild<QPushButton*>(QStringLiteral("Btn_DelRow"))->click();
