@@ -1,5 +1,7 @@
 #include "hart/HartVariableModel.h"
 
+#include "hart/HartTableEdits.h"
+
 using Table = HartVariableTable;
 
 HartVariableModel::HartVariableModel(HartVariableTable& table, QObject* parent)
@@ -85,9 +87,10 @@ bool HartVariableModel::setData(const QModelIndex& index, const QVariant& value,
     }
     if (role != Qt::EditRole)
         return false;
-    const QString text = value.toString();
+    // As a paste checks it: a drop-down takes its items, no cell a tab or line end.
+    const QString text = HartTableEdits::accepted(m_table, r, c, value.toString());
     const QStringList items = dropDownItems(c);
-    if (!items.isEmpty() && !items.contains(text))
+    if (text.isNull() || (!items.isEmpty() && !items.contains(text)))
         return false;
     m_table.setText(r, c, text);
     if (c == Table::ColType) // the row's type decides what else may be edited

@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/UserMessages.h"
 #include "common/Workspace.h"
+#include "hart/HartGridEditing.h"
 #include "hart/HartVariableDelegate.h"
 #include "hart/HartVariableModel.h"
 #include "hart/HartVariableView.h"
@@ -65,6 +66,7 @@ TFHARTVariables::TFHARTVariables(Workspace& ws, UserMessages& messages, TFHART_S
     m_checkTable->setShortcut(QKeySequence(Qt::Key_F7));
     connect(m_checkTable, &QAction::triggered, this, &TFHARTVariables::checkTableClick);
     ASG->addActions({m_exportCsv, m_importCsv, m_checkTable});
+    m_edits = new HartGridEditing(ASG, m_model, m_editor.table(), m_messages, this);
     ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     P_Button = FormKit::makeButtonPanel(this, ClientHeight - ButtonBandHeight, ClientWidth,
@@ -134,6 +136,7 @@ void TFHARTVariables::Set_Lang() {
         b->setToolTip(t[index + 2]);
         b->setAccessibleName(t[index + 1255 - 1173]); // the context menu's words
     }
+    m_edits->setTexts(t);
 }
 
 void TFHARTVariables::showEvent(QShowEvent* event) {
@@ -159,6 +162,7 @@ void TFHARTVariables::FormShow() {
     // Nothing was read: the window closes as Cancel would, once it is fully open.
     if (!m_editor.load())
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    m_edits->reset();
     m_model->tableChanged();
     ASG->clearSelection();
     ASG->setCurrentIndex(m_model->index(0, 1));
@@ -209,14 +213,20 @@ void TFHARTVariables::checkTableClick() {
 
 void TFHARTVariables::Btn_DelRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.deleteRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1204], [&] {
+            if (m_editor.deleteRow(r))
+                m_model->tableChanged();
+        });
 }
 
 void TFHARTVariables::Btn_InsRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.insertRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1205], [&] {
+            if (m_editor.insertRow(r))
+                m_model->tableChanged();
+        });
 }
 
 void TFHARTVariables::Btn_CopyRowClick() {
@@ -227,8 +237,11 @@ void TFHARTVariables::Btn_CopyRowClick() {
 
 void TFHARTVariables::Btn_PasteRowClick() {
     const int r = currentRow();
-    if (r > 0 && m_editor.pasteRow(r))
-        m_model->tableChanged();
+    if (r > 0)
+        m_edits->change(m_ws.Lang_Texts[1207], [&] {
+            if (m_editor.pasteRow(r))
+                m_model->tableChanged();
+        });
 }
 
 int TFHARTVariables::HART_Scan_Count_Var() const {
@@ -255,9 +268,11 @@ void TFHARTVariables::Btn_ScanClick() {
                                        m_scan->resultCell(row, 4), m_scan->resultCell(row, 5)};
     }
     // The imported rows are shown before a "Table full!" warning opens over them.
-    m_editor.importScan(ticked, [this] {
-        m_model->tableChanged();
-        ASG->viewport()->repaint();
+    m_edits->change(m_ws.Lang_Texts[1193], [&] {
+        m_editor.importScan(ticked, [this] {
+            m_model->tableChanged();
+            ASG->viewport()->repaint();
+        });
     });
 }
 
@@ -270,5 +285,5 @@ void TFHARTVariables::importCsvClick() {
     ASG->commitOpenEditor();
     HartVariableTable read;
     if (m_editor.readCsvForImport(read))
-        m_model->replaceTable(read);
+        m_edits->change(m_ws.Lang_Texts[1194], [&] { m_model->replaceTable(read); });
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class HartGridEditing;
 class HartVariableModel;
 class HartVariableView;
 class QAction;
@@ -34,6 +35,7 @@ public:
     HartVariableEditor& editor() { return m_editor; }
     HartVariableModel* model() const { return m_model; }
     HartVariableView* grid() const { return ASG; }
+    HartGridEditing* edits() const { return m_edits; }
 
     // The result rows of the scan window whose selection box is ticked.
     int HART_Scan_Count_Var() const;
@@ -77,6 +79,7 @@ private:
     QLabel* L_SW_Desc = nullptr;
     HartVariableView* ASG = nullptr;
     HartVariableModel* m_model = nullptr;
+    HartGridEditing* m_edits = nullptr;
     QFrame* P_Button = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;

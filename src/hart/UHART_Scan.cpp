@@ -2,10 +2,13 @@
 
 #include "common/Workspace.h"
 #include "hart/DeviceRecord.h"
+#include "hart/HartGridEditing.h"
 #include "hart/UHART_Thread.h"
 #include "ui/FormKit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -209,6 +212,19 @@ void TFHART_Scan::layoutControls() {
     ASG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ASG->setItemDelegateForColumn(1, new CentredCheckDelegate(ASG));
     ASG->viewport()->installEventFilter(this);
+    // Ctrl+C and the context menu's Copy put the selected block on the clipboard as
+    // tab-separated text, as the variables grid does.
+    m_copy = new QAction(ASG);
+    m_copy->setObjectName(QStringLiteral("Act_Copy"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_copy, &QAction::triggered, this, [this] {
+        const QString text = HartGridEditing::selectionText(ASG);
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    ASG->addAction(m_copy);
+    ASG->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // Button bar; each view shows its own buttons.
     QFrame* bar = FormKit::makeButtonPanel(this, ClientHeight - ButtonBarHeight, ClientWidth,
@@ -238,6 +254,7 @@ void TFHART_Scan::layoutControls() {
 void TFHART_Scan::Set_Lang() {
     const LangTexts& t = m_ws.Lang_Texts;
     setWindowTitle(t[1600]);
+    m_copy->setText(t[1297]);
     L_SW_Code->setText(QStringLiteral("HART Scan"));
     L_SW_Code->adjustSize();
     L_SW_Desc->setText(shownCaption(t[1601]));

@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAction;
 class QTableWidget;
 class THART_Thread;
 class UserMessages;
@@ -95,6 +96,7 @@ private:
     QLabel* L_Wait = nullptr;
     QLabel* L_Discovery_Result = nullptr;
     QTableWidget* ASG = nullptr;
+    QAction* m_copy = nullptr;
     QPushButton* Btn_StartScan = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;

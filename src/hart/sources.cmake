@@ -25,10 +25,12 @@ target_sources(quorvin_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartCsv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartTableEdits.cpp
 )
 target_sources(quorvin_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableDelegate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HartVariableView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HartGridEditing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UHARTVariables.cpp
 )

@@ -131,7 +131,8 @@ void TestHartCsvWindow::pickFromContextMenu(int item, const std::function<void()
     openMenu();
     QTRY_VERIFY(picked);
     QTest::qWait(0);
-    QCOMPARE(m_menuItems,
+    // The grid's editing entries (undo, copy, ...) follow the CSV ones and Check table.
+    QCOMPARE(m_menuItems.mid(0, 3),
              (QStringList{m_ws->Lang_Texts[1255], m_ws->Lang_Texts[1256], m_ws->Lang_Texts[1290]}));
 }
 

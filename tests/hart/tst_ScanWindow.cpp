@@ -7,6 +7,7 @@
 #include "ScriptedMessages.h"
 #include "Typing.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,6 +55,7 @@ private slots:
     void emptyGrid_data();
     void emptyGrid();
     void selectionBoxes();
+    void copiesTheSelectedBlock();
     void columnsShareTheGridWidth_data();
     void columnsShareTheGridWidth();
     void pastedAddressFillsTheParts_data();
@@ -325,6 +327,31 @@ void TestScanWindow::selectionBoxes() {
     find<QPushButton>("Btn_SelectAll")->click();
     for (int r = 1; r <= 3; ++r)
         QVERIFY(m_window->isResultTicked(r));
+}
+
+void TestScanWindow::copiesTheSelectedBlock() {
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->Show_Vars(3, threeDevices());
+    m_window->Show_Form(3);
+    grid()->item(1, 1)->setCheckState(Qt::Unchecked);
+    // From row 1's number to row 2's Preamble Count, the selection boxes as Y or N.
+    const auto click = [this](int r, int c, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers,
+                          grid()->visualItemRect(grid()->item(r - 1, c)).center());
+    };
+    click(1, 0, {});
+    click(2, 3, Qt::ShiftModifier);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("1\tY\t0x1000000000\t5\n2\tN\t0x1000000000\t5"));
+    click(3, 5, {});
+    click(3, 7, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Loop Current\tCurrent\tmA (milliamperes)"));
 }
 
 // The result grid uses its whole width: no empty band at its right and no horizontal scroll
