@@ -26,6 +26,12 @@ enum Text {
     DialogNote = 1161,
 };
 
+// The text of index, or english where the language file leaves it blank (the shipped English
+// file leaves the message boxes' words to the program).
+QString textOr(const LangTexts& t, int index, const char* english) {
+    return t[index].trimmed().isEmpty() ? QString::fromLatin1(english) : t[index];
+}
+
 // The record's head fields, asked once per configuration: false when the user cancels.
 bool askFields(const LangTexts& t, ReportFields& fields) {
     QDialog dialog;
@@ -48,13 +54,13 @@ bool askFields(const LangTexts& t, ReportFields& fields) {
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(t[Ok]);
+    ok->setText(textOr(t, Ok, "OK"));
     ok->setObjectName(QStringLiteral("Btn_OK"));
-    ok->setAccessibleName(t[Ok]);
+    ok->setAccessibleName(ok->text());
     QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(t[Cancel]);
+    cancel->setText(textOr(t, Cancel, "Cancel"));
     cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    cancel->setAccessibleName(t[Cancel]);
+    cancel->setAccessibleName(cancel->text());
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);

@@ -223,6 +223,10 @@ void TestReportMenu::existingFileIsReplacedOnlyOnYes() {
 // asks for the record's head in a dialog, typed into as a person does, and keeps the answers
 // in Report.xml; the next time it asks no more.
 void TestReportMenu::ctrlPAsksForTheFieldsOnce() {
+    // The shipped English file leaves the buttons' words to the program, as it does for the
+    // message boxes.
+    m_ws->Lang_Texts.applyLanguageText(
+        QStringLiteral("STR66 = \u00b6 \u00b6\nSTR67 = \u00b6 \u00b6\n"));
     m_ws->activateConfiguration(QStringLiteral("plant"));
     m_window->Set_Files();
     QVERIFY(QDir().mkpath(m_ws->Path_Project));
@@ -237,6 +241,8 @@ void TestReportMenu::ctrlPAsksForTheFieldsOnce() {
         QStringList names;
         for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
             names << edit->accessibleName();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            names << button->text();
         dialogs << names.join(QLatin1Char(','));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hall 3"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -258,7 +264,8 @@ void TestReportMenu::ctrlPAsksForTheFieldsOnce() {
                  qPrintable(dialogs.join('|') + m_messages.shown.join('|')));
         QVERIFY(page.contains(QLatin1String("Customer</td><td>ACME</td>")));
     }
-    QCOMPARE(dialogs, QStringList{QStringLiteral("Plant,Customer,Order,Document number,Engineer")});
+    QCOMPARE(dialogs, QStringList{QStringLiteral(
+                          "Plant,Customer,Order,Document number,Engineer,OK,Cancel")});
     ReportFields kept;
     QVERIFY(ReportFields::load(m_ws->Path_Project, kept));
     QCOMPARE(kept.value(ReportFields::Plant), QStringLiteral("Hall 3"));
