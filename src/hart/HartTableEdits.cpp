@@ -35,21 +35,58 @@ QString copyText(const HartVariableTable& table, const Block& block) {
     QStringList lines;
     for (int r = block.top; r <= block.bottom; ++r) {
         QStringList cells;
-        for (int c = block.left; c <= block.right; ++c)
-            cells << table.text(r, c);
+        for (int c = block.left; c <= block.right; ++c) {
+            QString cell = table.text(r, c);
+            if (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) ||
+                cell.contains(QLatin1Char('\r')) || cell.startsWith(QLatin1Char('"')))
+                cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                       QLatin1Char('"');
+            cells << cell;
+        }
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 QVector<QStringList> parseBlock(const QString& text) {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineEnd);
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     QVector<QStringList> rows;
-    for (const QString& line : lines)
-        rows << line.split(QLatin1Char('\t'));
+    QStringList cells;
+    QString cell;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (cell.isEmpty() && text.at(i) == QLatin1Char('"')) {
+            // A quoted cell: up to the quote that is not doubled.
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (text.at(j) != QLatin1Char('"'))
+                    cell += text.at(j);
+                else if (j + 1 < n && text.at(j + 1) == QLatin1Char('"'))
+                    cell += text.at(++j);
+                else
+                    break;
+            }
+            i = j + 1;
+            continue;
+        }
+        const QChar c = text.at(i++);
+        if (c == QLatin1Char('\t')) {
+            cells << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (c == QLatin1Char('\r') && i < n && text.at(i) == QLatin1Char('\n'))
+                ++i;
+            rows << (cells << cell);
+            cells.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (!cells.isEmpty() || !cell.isEmpty())
+        rows << (cells << cell);
+    // Empty lines at the end are no rows.
+    while (!rows.isEmpty() && rows.last() == QStringList{QString()})
+        rows.removeLast();
     return rows;
 }
 

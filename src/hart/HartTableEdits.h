@@ -21,13 +21,17 @@ struct Block {
 };
 
 // The cells of block as the grid shows them, check boxes as Y or N; cells separated by a tab,
-// rows by a line feed, no line feed after the last row:
+// rows by a line feed, no line feed after the last row; a cell that holds a tab, a line end or
+// begins with a double quote is quoted as spreadsheets quote it:
 //   rows 1-2, columns 1-3 -> "Y\t0x0000000001\t5\nY\t0x0000000002\t5"
+//   a Mnemonic "Valve 7" LF "second line" -> "\"Valve 7\nsecond line\""
 QString copyText(const HartVariableTable& table, const Block& block);
 
 // Tab-separated text as rows of cells: CR LF, LF and CR end a row; empty lines at the end are
-// dropped (a copied block ends with a line end, and a paste never clears cells below it).
+// dropped (a copied block ends with a line end, and a paste never clears cells below it). A cell
+// that begins with a double quote runs to the next lone one, "" inside standing for one:
 //   "a\tb\r\nc\td\r\n" -> {{"a", "b"}, {"c", "d"}}, "x\n\n" -> {{"x"}}, "" -> {}
+//   "\"a\nb\"\tc" -> {{"a\nb", "c"}}, "\"say \"\"hi\"\"\"" -> {{"say \"hi\""}}
 QVector<QStringList> parseBlock(const QString& text);
 
 // Why a paste was refused: the first cell outside the table, or the first cell that does not

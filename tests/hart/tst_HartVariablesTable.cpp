@@ -1,4 +1,5 @@
 #include "common/Workspace.h"
+#include "hart/HartTableEdits.h"
 #include "hart/HartVariableEditor.h"
 #include "hart/HartVariableFile.h"
 #include "hart/HartVariableRules.h"
@@ -50,6 +51,8 @@ class TestHartVariablesTable : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void clipboardBlockRoundTrip_data();
+    void clipboardBlockRoundTrip();
 
     void emptyState();
     void rules_data();
@@ -763,6 +766,39 @@ void TestHartVariablesTable::editorImportReportsLeftOut() {
     QCOMPARE(messages.shown, QStringList({"confirm: " + ws.Lang_Texts[1249],
                                           "warning: Table full! Variables not imported: 2"}));
     QCOMPARE(editor.table().row(100).mnemonic, QStringLiteral("D - Primary Variable"));
+}
+
+void TestHartVariablesTable::clipboardBlockRoundTrip_data() {
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("plain") << "PT-1"
+                           << "PT-1\nend";
+    QTest::newRow("line break") << "Valve 7\nsecond line"
+                                << "\"Valve 7\nsecond line\"\nend";
+    QTest::newRow("tab") << "a\tb"
+                         << "\"a\tb\"\nend";
+    QTest::newRow("leading quote") << "\"x\" y"
+                                   << "\"\"\"x\"\" y\"\nend";
+    QTest::newRow("quote inside") << "x \"y\""
+                                  << "x \"y\"\nend";
+}
+
+// A copied block is text a spreadsheet reads cell for cell: a Mnemonic with a line break stays
+// one cell, and reading the text back gives the cells that were copied.
+void TestHartVariablesTable::clipboardBlockRoundTrip() {
+    QFETCH(QString, mnemonic);
+    QFETCH(QString, copied);
+    HartVariableTable table;
+    table.row(2).mnemonic = mnemonic;
+    table.row(3).mnemonic = QStringLiteral("end");
+    HartTableEdits::Block block;
+    block.top = 2;
+    block.bottom = 3;
+    block.left = block.right = HartVariableTable::ColMnemonic;
+    const QString text = HartTableEdits::copyText(table, block);
+    QCOMPARE(text, copied);
+    const QVector<QStringList> rows = HartTableEdits::parseBlock(text + QStringLiteral("\r\n"));
+    QCOMPARE(rows, (QVector<QStringList>{{mnemonic}, {QStringLiteral("end")}}));
 }
 
 QTEST_GUILESS_MAIN(TestHartVariablesTable)
