@@ -2,6 +2,7 @@
 
 #include "common/ProjectXml.h"
 #include "common/Windows1252.h"
+#include "texts/TextFill.h"
 #include "texts/ULanguage.h"
 
 #include <QDir>
@@ -35,38 +36,11 @@ constexpr int ReasonTexts[] = {0,    1266, 1267, 1268, 1269, 1270, 1271,
                                1272, 1274, 1275, 1277, 1278, 1279, 1280};
 static_assert(std::size(ReasonTexts) == Fault::AddressGap + 1, "a text for every reason");
 
-const LangTexts& englishTexts() {
-    static const LangTexts texts = [] {
-        LangTexts t;
-        t.Set_Default_Texts();
-        return t;
-    }();
-    return texts;
-}
+using TextFill::filled;
 
 // The text of index, or the English one when a language file left it blank.
 QString textOf(const LangTexts& texts, int index) {
-    const QString text = texts.at(index);
-    return text.trimmed().isEmpty() ? englishTexts().at(index) : text;
-}
-
-// The text with %1 to %9 replaced by the values in one pass, so that a value holding "%1"
-// stays as it is: ("%1 is not %2", {"\"%2\"", "Y or N"}) -> "\"%2\" is not Y or N".
-QString filled(const QString& text, const QStringList& values) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int n = text.at(i) == QLatin1Char('%') && i + 1 < text.size()
-                          ? text.at(i + 1).digitValue()
-                          : -1;
-        if (n >= 1 && n <= values.size()) {
-            out += values.at(n - 1);
-            ++i;
-        } else {
-            out += text.at(i);
-        }
-    }
-    return out;
+    return TextFill::text(texts, index);
 }
 
 Fault faultAt(Fault::Reason reason, int line, int column = 0, const QStringList& values = {}) {
@@ -413,7 +387,7 @@ QByteArray write(const HartVariableTable& table, QChar separator) {
 }
 
 QString describe(const Fault& fault) {
-    return describe(fault, englishTexts());
+    return describe(fault, TextFill::english());
 }
 
 QString describe(const Fault& fault, const LangTexts& texts) {
