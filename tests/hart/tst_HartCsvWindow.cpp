@@ -124,12 +124,16 @@ void TestHartCsvWindow::pickFromContextMenu(int item, const std::function<void()
         QTest::keyClick(menu, Qt::Key_Return);
     });
     guard.start();
-    QTimer::singleShot(5000, this, [] {
+    QTimer::singleShot(15000, this, [] {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
+    // After a menu or message closes, the window system gives the window back its activation;
+    // under Wine that can come late, so the test waits for it as a person would.
+    QApplication::setActiveWindow(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == m_window, 10000);
     openMenu();
-    QTRY_VERIFY(picked);
+    QTRY_VERIFY_WITH_TIMEOUT(picked, 15000);
     QTest::qWait(0);
     // The grid's editing entries (undo, copy, ...) follow the CSV ones and Check table.
     QCOMPARE(m_menuItems.mid(0, 3),
@@ -146,7 +150,7 @@ void TestHartCsvWindow::rightClickCell(int r, int c) {
 void TestHartCsvWindow::pressMenuKey() {
     // The X11 platform turns the menu key into a keyboard context menu event for the focus
     // widget, at its centre; the offscreen platform does not, so the test sends that event.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid()));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(grid()), 10000);
     QTest::keyClick(m_window->windowHandle(), Qt::Key_Menu);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, grid()->rect().center(),
                             grid()->mapToGlobal(grid()->rect().center()));
