@@ -140,11 +140,15 @@ void TFHARTVariables::Set_Lang() {
 }
 
 void TFHARTVariables::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A show the window system sends (restored from minimised) keeps the rows being edited and
+    // the window where the user left it; only an opening centres it and loads the table.
+    if (event->spontaneous())
+        return;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    QDialog::showEvent(event);
     FormShow();
 }
 
