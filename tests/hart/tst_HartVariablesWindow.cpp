@@ -8,6 +8,7 @@
 #include "hart/UHARTVariables.h"
 #include "hart/UHART_Scan.h"
 
+#include "HartTwoRows.h"
 #include "ScriptedMessages.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
@@ -43,16 +44,6 @@ HartVariableRow validRow(int r) {
     row.mnemonic = QStringLiteral("rule %1").arg(r);
     return row;
 }
-
-const QByteArray TwoRowsFile =
-    "<HART><HART_Variables>"
-    "<row Enable=\"Y\" Device_Address=\"0x0000000001\" Preamble_Count=\"5\" Var_Cmd_Type=\"Var\" "
-    "Var_Cmd_Number=\"246\" Cmd_Params=\"\" Position=\"0\" Swap=\"N\" ConvInt=\"N\" "
-    "Var_Operation=\"None\" TimeOut=\"100\" Mnemonic=\"var row\"/>"
-    "<row Enable=\"Y\" Device_Address=\"0x0000000002\" Preamble_Count=\"5\" "
-    "Var_Cmd_Type=\"Command\" Var_Cmd_Number=\"3\" Cmd_Params=\"0a\" Position=\"4\" Swap=\"N\" "
-    "ConvInt=\"N\" Var_Operation=\"\" TimeOut=\"100\" Mnemonic=\"command row\"/>"
-    "</HART_Variables></HART><!--SW_VERSION = 1.001-->";
 
 } // namespace
 
